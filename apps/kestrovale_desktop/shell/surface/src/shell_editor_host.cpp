@@ -509,6 +509,16 @@ void ShellEditorHost::closeScreen()
     m_view.clear();
 }
 
+void ShellEditorHost::leaveAfterFrame(const QString &sourceId)
+{
+    // Only while the user still looks at a text of that source: one opened
+    // meanwhile keeps its place.
+    QTimer::singleShot(0, this, [this, sourceId] {
+        if (m_state && m_state->view() == ShellView::editor && m_state->editorSourceId() == sourceId)
+            m_state->openLibrary();
+    });
+}
+
 void ShellEditorHost::goToLibrary()
 {
     if (m_state)

@@ -16,7 +16,6 @@
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/shell/desktop_app_state.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,12 +73,7 @@ void ShellEditorHost::followExternal()
         return;
     }
     closeScreen();
-    // After the frame, and only while the user still looks at this source:
-    // a source opened meanwhile keeps its place.
-    QTimer::singleShot(0, this, [this, kind] {
-        if (m_state && m_state->view() == ShellView::editor && m_state->editorSourceId() == railIdOf(kind))
-            m_state->openLibrary();
-    });
+    leaveAfterFrame(railIdOf(kind));
 }
 
 void ShellEditorHost::buildExternal(const Script &script)

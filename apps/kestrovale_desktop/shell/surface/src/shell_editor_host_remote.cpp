@@ -43,8 +43,11 @@ void ShellEditorHost::followMounted(const QList<Script> &scripts)
                                     [this](const Script &script) { return script.id() == m_wanted; });
     if (found == scripts.end()) {
         // A device still sending its library has not said the text is gone.
-        if (libraryAnswered(m_mountedDevice))
-            goToLibrary();
+        if (libraryAnswered(m_mountedDevice)) {
+            const QString device = m_mountedDevice;
+            closeScreen();
+            leaveAfterFrame(device);
+        }
         return;
     }
     if (!m_remote) {

@@ -69,7 +69,7 @@ public:
         .kept = std::make_shared<MemoryKeptTexts>()});
 };
 
-class StandInRemoteEditorTest : public VoiceReadFixture
+class ShellRemoteEditorTest : public VoiceReadFixture
 {
 protected:
     void SetUp() override
@@ -103,7 +103,7 @@ protected:
     std::unique_ptr<ShellEditorHost> host;
 };
 
-TEST_F(StandInRemoteEditorTest, ATextOfAMountedLibraryOpensInTheRemoteEditorAndFollowsItsNewerVersions)
+TEST_F(ShellRemoteEditorTest, ATextOfAMountedLibraryOpensInTheRemoteEditorAndFollowsItsNewerVersions)
 {
     openFromCard();
     EXPECT_EQ(host->remoteEditor(), nullptr) << "nothing to show before the library comes";
@@ -119,7 +119,7 @@ TEST_F(StandInRemoteEditorTest, ATextOfAMountedLibraryOpensInTheRemoteEditorAndF
     EXPECT_EQ(state->view(), ShellView::editor);
 }
 
-TEST_F(StandInRemoteEditorTest, TheShownTextIsToldForTheBreadcrumbAsItComesAndAsTheDeviceRenamesIt)
+TEST_F(ShellRemoteEditorTest, TheShownTextIsToldForTheBreadcrumbAsItComesAndAsTheDeviceRenamesIt)
 {
     QStringList told;
     QObject::connect(host.get(), &ShellEditorHost::remoteScriptChanged, [&] {
@@ -134,19 +134,35 @@ TEST_F(StandInRemoteEditorTest, TheShownTextIsToldForTheBreadcrumbAsItComesAndAs
     EXPECT_FALSE(host->remoteScript());
 }
 
-TEST_F(StandInRemoteEditorTest, TheTextGoneFromAnAnsweredLibraryGoesBackToTheLibrary)
+TEST_F(ShellRemoteEditorTest, TheTextGoneFromAnAnsweredLibraryGoesBackToTheLibrary)
 {
     openFromCard();
     hub->sendLibrary({onDevice}, false);
     ASSERT_NE(host->remoteEditor(), nullptr);
 
     hub->sendLibrary({}, false);
+    drainEvents();
     EXPECT_EQ(state->view(), ShellView::editor) << "a library still on its way has not said so";
     hub->sendLibrary({}, true);
+    EXPECT_EQ(host->remoteEditor(), nullptr) << "nothing is shown of a text that is gone";
+    drainEvents();
     EXPECT_EQ(state->view(), ShellView::library);
 }
 
-TEST_F(StandInRemoteEditorTest, ClosingTheScreenStopsFollowingTheDevicesLibrary)
+TEST_F(ShellRemoteEditorTest, TheTextGoneAfterTheUserMovedOnLeavesTheirNewPlace)
+{
+    openFromCard();
+    hub->sendLibrary({onDevice}, false);
+    ASSERT_NE(host->remoteEditor(), nullptr);
+    hub->sendLibrary({}, true);
+    // Within the same frame the user opens one of this computer's texts.
+    state->openEditor(u"s1"_s);
+    drainEvents();
+    EXPECT_EQ(state->view(), ShellView::editor);
+    EXPECT_EQ(state->editorScriptId(), u"s1"_s);
+}
+
+TEST_F(ShellRemoteEditorTest, ClosingTheScreenStopsFollowingTheDevicesLibrary)
 {
     openFromCard();
     hub->sendLibrary({onDevice}, true);

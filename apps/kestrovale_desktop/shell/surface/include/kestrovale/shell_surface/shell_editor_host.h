@@ -116,6 +116,9 @@ private:
     void follow(const QList<Script> &scripts);
     void keep(std::shared_ptr<ScriptSaver> saver);
     void goToLibrary();
+    /// The text of that source is gone: back to the library after the
+    /// frame, unless the user opened another source's text meanwhile.
+    void leaveAfterFrame(const QString &sourceId);
     QCoro::Task<void> deleteAfterSaves(QString id);
     /// The AI of the screen, unless AI is switched off.
     void addAi(EditorViewHooks &hooks);
