@@ -179,9 +179,9 @@ TEST_F(MainEngineTest, TheFirstScreenShowsTheLibrarySeededWithTheDemo)
     auto *screen = root()->firstScreen()->findChild<StandInDesktopMenuBar *>();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(spinWhileWaiting([&] { return !screen->scripts().isEmpty(); }, std::chrono::seconds(20)));
-    ASSERT_TRUE(spinWhileWaiting(
-        [&] { return screen->library()->library()->pageCards().size() == screen->scripts().size(); },
-        std::chrono::seconds(20)))
+    ASSERT_TRUE(
+        spinWhileWaiting([&] { return screen->library()->pageCards().size() == screen->scripts().size(); },
+                         std::chrono::seconds(20)))
         << "the library shows a card per text";
     const QStringList order = t.engine->services().order();
     EXPECT_TRUE(order.contains(u"DesktopAppState"_s));

@@ -10,6 +10,7 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/hotkeys/hotkey_registry.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/library_view/sourced_library.h"
 #include "kestrovale/platform/desktop_windows.h"
 #include "kestrovale/project_store/project_repository.h"
 #include "kestrovale/projects/projects_view.h"
@@ -23,7 +24,6 @@
 #include "kestrovale/stand_ins/key_geometry_writer.h"
 #include "kestrovale/stand_ins/stand_in_breadcrumb.h"
 #include "kestrovale/stand_ins/stand_in_editor_host.h"
-#include "kestrovale/stand_ins/stand_in_library_screen.h"
 #include "kestrovale/update/desk_update_gate.h"
 
 #include <QEvent>
@@ -69,12 +69,7 @@ QCoro::Task<void> retire(QPointer<ProjectBoundClipStudio> studio)
 } // namespace
 
 StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, ShellPageState &page, QWidget *parent)
-    : QWidget(parent), m_engine(engine),
-      m_open([pageState = QPointer<ShellPageState>(&page)](QWidget *, const Script &script) {
-          if (pageState)
-              pageState->launchPrompter(script);
-      }),
-      m_state(engine.services().find<DesktopAppState>()),
+    : QWidget(parent), m_engine(engine), m_state(engine.services().find<DesktopAppState>()),
       m_projectStore(engine.services().find<ProjectRepository>()), m_read(MainWindowRead::of(engine)),
       m_page(&page)
 {
@@ -114,7 +109,7 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, ShellPageState &
     // shown over them while they stay alive underneath. All are made under
     // the window's root, where their texts, palette and app state are.
     m_pages = new QStackedWidget(body);
-    m_library = new StandInLibraryScreen(engine, m_open, m_pages);
+    m_library = new SourcedLibrary(page.libraryParams(), m_pages);
     m_pages->addWidget(m_library);
     m_editorCrumb = new StandInBreadcrumb([state = m_state] { state->openLibrary(); }, m_pages);
     m_editor = new StandInEditorHost(
@@ -140,7 +135,15 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, ShellPageState &
     row->addWidget(new MainWindowReadHost(m_read, m_pages, body), 1);
     column->addWidget(body, 1);
 
-    connect(m_library, &StandInLibraryScreen::scriptsShown, this, &StandInDesktopMenuBar::nameOpenScript);
+    // The page's texts, search and sources, and the app state's content
+    // type and labs, reach the library on every rebuild.
+    const auto rebuildLibrary = [this] {
+        if (m_page)
+            m_library->setParams(m_page->libraryParams());
+    };
+    connect(&page, &ShellPageState::rebuildWanted, this, rebuildLibrary);
+    connect(m_state.get(), &Observable::changed, this, rebuildLibrary);
+    connect(&page, &ShellPageState::rebuildWanted, this, &StandInDesktopMenuBar::nameOpenScript);
     connect(m_editor, &StandInEditorHost::remoteScriptChanged, this, &StandInDesktopMenuBar::nameOpenScript);
     connect(m_state.get(), &Observable::changed, this, &StandInDesktopMenuBar::followPlace);
     m_readWatch = m_read.observe([this] { followRead(); });
@@ -285,7 +288,8 @@ void StandInDesktopMenuBar::closeStudio()
 
 const QList<Script> &StandInDesktopMenuBar::scripts() const
 {
-    return m_library->scripts();
+    static const QList<Script> none;
+    return m_page ? m_page->localScripts() : none;
 }
 
 void StandInDesktopMenuBar::nameOpenScript()

@@ -24,18 +24,15 @@ class NavSpine;
 class ProjectRepository;
 class ShellPageState;
 class ShellTitlebar;
+class SourcedLibrary;
 class StandInBreadcrumb;
 class StandInEditorHost;
-class StandInLibraryScreen;
 class TitlebarCastIcon;
-
-/// Opens a script from the first screen, with the screen as context.
-using OpenScript = std::function<void(QWidget *context, const Script &script)>;
 
 /// The surface of the studio's page until its own surface lands: the studio's
 /// title bar (`ShellTitlebar`) over the navigation rail (`NavSpine`, while
 /// the montage lab is on) beside the view the app state names: the library
-/// (`StandInLibraryScreen`), the editor (`StandInEditorHost`) under a
+/// (`SourcedLibrary` over the page's `libraryParams`), the editor (`StandInEditorHost`) under a
 /// breadcrumb back to the library, the projects (`ProjectsView`), or an
 /// opened project's breadcrumb back to them. A read shown over the main
 /// window covers the views; one that fills the window covers the bar and
@@ -53,7 +50,7 @@ public:
 
     /// This computer's texts the library shows, newest first.
     const QList<Script> &scripts() const;
-    StandInLibraryScreen *library() const { return m_library; }
+    SourcedLibrary *library() const { return m_library; }
     StandInEditorHost *editorHost() const { return m_editor; }
     ShellTitlebar *titlebar() const { return m_titlebar; }
     NavSpine *rail() const { return m_rail; }
@@ -88,7 +85,6 @@ protected:
 
 private:
     AppEngine &m_engine;
-    OpenScript m_open;
     std::shared_ptr<DesktopAppState> m_state;
     std::shared_ptr<ProjectRepository> m_projectStore;
     MainWindowRead &m_read;
@@ -96,7 +92,7 @@ private:
     ShellTitlebar *m_titlebar = nullptr;
     NavSpine *m_rail = nullptr;
     QStackedWidget *m_pages = nullptr;
-    StandInLibraryScreen *m_library = nullptr;
+    SourcedLibrary *m_library = nullptr;
     StandInEditorHost *m_editor = nullptr;
     StandInBreadcrumb *m_editorCrumb = nullptr;
     QWidget *m_projectsPage = nullptr;
