@@ -17,7 +17,7 @@
 #include "kestrovale/shell/window_placement.h"
 #include "kestrovale/library_view/sourced_library.h"
 #include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
-#include "kestrovale/stand_ins/stand_in_library_screen.h"
+#include "kestrovale/library_view/sourced_library.h"
 #include "root_test_engine.h"
 
 #include <gtest/gtest.h>

@@ -16,6 +16,7 @@
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/design/notices/notice_host_model.h"
 #include "kestrovale/design/tokens/tween.h"
+#include "kestrovale/desktop_ai/testing/held_text_engine.h"
 #include "kestrovale/desktop_ai/testing/scripted_desk_ai.h"
 #include "kestrovale/desktop_ai_view/desk_ai_offer.h"
 #include "kestrovale/editor/testing/fake_video_pipeline.h"
@@ -35,6 +36,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -352,6 +354,41 @@ TEST_F(ShellPageLibraryTest, WritingWithOnlyACloudEngineThatCannotServeExplainsT
     modal()->closeWith({});
     settle();
     EXPECT_TRUE(scripts->scripts().isEmpty());
+}
+
+TEST_F(ShellPageLibraryTest, AnAiAnswerOfOnlySpacesMakesNoText)
+{
+    const auto writer = std::make_shared<testing::HeldTextEngine>(u"device:test"_s, false);
+    testing::ScriptedDeskAi desk(testing::ScriptedDeskAiParts{.textEngines = {writer}, .judged = true});
+    engine.services().add(desk.ai);
+    ShellPageState &state = page().state();
+    const auto ended = std::make_shared<bool>(false);
+    detach(
+        [](QCoro::Task<void> writing, std::shared_ptr<bool> done) -> QCoro::Task<void> {
+            co_await writing;
+            *done = true;
+        }(state.writeNew(), ended),
+        u"a text written with AI"_s);
+    settle();
+    auto *ask = window->findChild<QPlainTextEdit *>(deskWriteAskKey.toString());
+    ASSERT_TRUE(ask) << "the write dialog";
+    ask->setPlainText(u"A welcome for the harbour evening"_s);
+    settle();
+    QWidget *send = shownPart(deskWriteSendKey.toString());
+    ASSERT_TRUE(send);
+    QTest::mouseClick(send, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(writer->waiting());
+    writer->finish(u"   "_s);
+    settle();
+    if (QWidget *save = shownPart(deskWriteSaveKey.toString()); save && save->isVisible())
+        QTest::mouseClick(save, Qt::LeftButton);
+    settle();
+    if (DeskModalOverlay *open = modal())
+        open->closeWith({});
+    ASSERT_TRUE(waitUntil([&] { return *ended; }));
+    EXPECT_TRUE(scripts->scripts().isEmpty());
+    EXPECT_EQ(appState->view(), ShellView::library);
 }
 
 TEST_F(ShellPageLibraryTest, AnImportedFileTakesItsTitleFromTheLastPartOfItsPathAndOpens)
