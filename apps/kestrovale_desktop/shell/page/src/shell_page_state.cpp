@@ -68,6 +68,9 @@ ShellPageState::ShellPageState(AppEngine &engine, QWidget *page)
 ShellPageState::~ShellPageState()
 {
     dispose();
+    // The pool goes while the hub and the media library it stands on are
+    // still held; the surface's media grids went before the state.
+    d->mediaPool.reset();
 }
 
 void ShellPageState::start()
