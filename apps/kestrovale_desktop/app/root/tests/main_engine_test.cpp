@@ -16,8 +16,8 @@
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/shell/window_placement.h"
 #include "kestrovale/library_view/sourced_library.h"
+#include "kestrovale/library_view/sourced_library.h"
 #include "kestrovale/shell_surface/shell_page_surface.h"
-#include "kestrovale/stand_ins/stand_in_library_screen.h"
 #include "root_test_engine.h"
 
 #include <gtest/gtest.h>
@@ -179,9 +179,9 @@ TEST_F(MainEngineTest, TheFirstScreenShowsTheLibrarySeededWithTheDemo)
     auto *screen = root()->firstScreen()->findChild<ShellPageSurface *>();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(spinWhileWaiting([&] { return !screen->scripts().isEmpty(); }, std::chrono::seconds(20)));
-    ASSERT_TRUE(spinWhileWaiting(
-        [&] { return screen->library()->library()->pageCards().size() == screen->scripts().size(); },
-        std::chrono::seconds(20)))
+    ASSERT_TRUE(
+        spinWhileWaiting([&] { return screen->library()->pageCards().size() == screen->scripts().size(); },
+                         std::chrono::seconds(20)))
         << "the library shows a card per text";
     const QStringList order = t.engine->services().order();
     EXPECT_TRUE(order.contains(u"DesktopAppState"_s));

@@ -26,6 +26,16 @@ class StationDoor;
 class StripKeeper;
 class ThisComputerScreens;
 
+class ConnectivityLibrarySources;
+class ConnectivityMediaPool;
+class DeskArranger;
+class DesktopFilePicker;
+class DesktopScriptSources;
+class DeviceAliasStore;
+class LocalMediaLibrary;
+class ScriptRepository;
+class ScriptStream;
+
 class AppEngine;
 class PrompterSession;
 class PrompterVoiceRead;
@@ -33,8 +43,31 @@ class PrompterVoiceRead;
 /// The current read, while it has not ended.
 PrompterSession *runningRead(const AppEngine &engine);
 
+/// The registered file picker, else the platform's open dialog.
+std::shared_ptr<DesktopFilePicker> filePickerOf(const AppEngine &engine);
+
 /// What the page holds, in the order it is taken.
 struct ShellPageState::Parts {
+    // The library's fields, taken or made when the page is made.
+    std::shared_ptr<ScriptRepository> scripts;
+    std::shared_ptr<ProjectRepository> projects;
+    std::shared_ptr<const ConnectivityLibrarySources> librarySources;
+    /// What the pool shows from; it outlives the pool.
+    std::shared_ptr<LocalMediaLibrary> mediaLibrary;
+    /// Kept until the page is deleted: the surface's media grids, which go
+    /// before it, hold on to it.
+    std::unique_ptr<ConnectivityMediaPool> mediaPool;
+    std::shared_ptr<DeviceAliasStore> aliases;
+    std::shared_ptr<DesktopScriptSources> scriptSources;
+    /// Made at first use.
+    mutable std::shared_ptr<DeskArranger> arranger;
+    bool overlaySupported = false;
+    QString libraryQuery;
+    /// This computer's texts, newest first.
+    QList<Script> localScripts;
+    std::unique_ptr<ScriptStream> localScriptStream;
+    QMetaObject::Connection sourcesWatch;
+
     std::shared_ptr<DesktopConnectivity> connectivity;
     /// The hub's concrete side, for its screen choices and link offers;
     /// null without one.
@@ -77,7 +110,6 @@ struct ShellPageState::Parts {
     std::shared_ptr<DesktopAppState> appState;
     QMetaObject::Connection calmWatch;
     QMetaObject::Connection projectWatch;
-    std::shared_ptr<ProjectRepository> projects;
     /// The project last asked for by the app state, and once loaded, it.
     std::optional<QString> shownProjectId;
     std::optional<ProjectDoc> project;

@@ -8,6 +8,10 @@
 #include "kestrovale/connectivity/device_alias_store.h"
 #include "kestrovale/connectivity/hub_texts.h"
 #include "kestrovale/connectivity/standing_ticks.h"
+#include "kestrovale/data/script_stream.h"
+#include "kestrovale/library_model/desk_arranger.h"
+#include "kestrovale/media_library/local_media_library.h"
+#include "kestrovale/media_pool/connectivity_media_pool.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
@@ -46,8 +50,9 @@ ShellPageState::ShellPageState(AppEngine &engine, QWidget *page)
     const ServiceLocator &services = engine.services();
     d->connectivity = services.find<DesktopConnectivity>();
     d->hub = dynamic_cast<ConnectivityHub *>(d->connectivity.get());
+    makeLibraryFields();
     d->liveReading = std::make_unique<LiveReadingSignal>(engine.sharedTimers());
-    const std::shared_ptr<DeviceAliasStore> aliases = services.find<DeviceAliasStore>();
+    const std::shared_ptr<DeviceAliasStore> aliases = d->aliases;
     d->devices = std::make_shared<const DeviceActions>(DeviceActionsInputs{
         .page = page,
         .hub = d->connectivity,
@@ -63,6 +68,9 @@ ShellPageState::ShellPageState(AppEngine &engine, QWidget *page)
 ShellPageState::~ShellPageState()
 {
     dispose();
+    // The pool goes while the hub and the media library it stands on are
+    // still held; the surface's media grids went before the state.
+    d->mediaPool.reset();
 }
 
 void ShellPageState::start()
@@ -101,7 +109,6 @@ void ShellPageState::start()
         d->presence = std::make_unique<DesktopDevicesPresence>(*d->connectivity, d->textsBusy,
                                                                *m_engine.sharedTimers());
 
-    d->projects = services.find<ProjectRepository>();
     if (d->appState) {
         d->projectWatch = connect(d->appState.get(), &Observable::changed, this,
                                   &ShellPageState::syncProject);
@@ -140,6 +147,7 @@ void ShellPageState::start()
         });
     syncProject();
     syncLiveReading();
+    watchLocalScripts();
 }
 
 void ShellPageState::makeShow()
@@ -236,6 +244,8 @@ void ShellPageState::dispose()
     disconnect(d->reportsWatch);
     d->castVoice.reset();
     disconnect(d->draftConflicts);
+    disconnect(d->sourcesWatch);
+    d->localScriptStream.reset();
     disconnect(d->liveReadChanges);
     d->liveReading->dispose();
     d->liveRead.reset();

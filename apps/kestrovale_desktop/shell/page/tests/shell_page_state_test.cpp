@@ -1,6 +1,8 @@
 // The studio page's state over the real hub in memory, a real read and the
 // real show: what it gives the hub, the doors it binds and lets go, and the
 // live reading it binds only to the script the editor shows.
+#include "shell_page_fixture.h"
+
 #include "kestrovale/shell_page/shell_page.h"
 #include "kestrovale/shell_page/shell_page_state.h"
 
@@ -50,59 +52,8 @@ using testing::HubLan;
 using testing::resultOf;
 using testing::waitUntil;
 
-/// A service the test owns, registered without handing it over.
-template <typename T>
-std::shared_ptr<T> lent(T &service)
-{
-    return std::shared_ptr<T>(&service, [](T *) {});
-}
-
-class ShellPageStateTest : public testing::VoiceReadFixture
-{
-protected:
-    void SetUp() override
-    {
-        hubs.settings.keptTexts = std::make_shared<testing::MemoryKeptTexts>();
-        hubs.build();
-        engine.services().addAs<DesktopConnectivity>(lent(*hubs.hub));
-        engine.services().add(hubs.knownDevices);
-        engine.services().add(appState);
-        engine.services().add(showListDoor);
-        engine.services().add(operatorSlot);
-        DeskThemeScope::install(window.get(), DeskColors::light());
-        l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
-        window->resize(1000, 700);
-        window->show();
-    }
-    void TearDown() override
-    {
-        pages.clear();
-        window.reset();
-    }
-    void withWindows() { engine.services().addAs<DesktopWindows>(lent(native)); }
-
-    /// A page under the window, started, with a plain surface.
-    ShellPage &page()
-    {
-        pages.push_back(std::make_unique<ShellPage>(
-            engine, [](ShellPageState &, QWidget *parent) { return new QLabel(u"surface"_s, parent); },
-            window.get()));
-        pages.back()->show();
-        return *pages.back();
-    }
-    ScreenChoices hubChoices() const { return hubs.hub->screenChoices(); }
-    StationDoor &stationDoor() { return StationDoor::of(engine.scope()); }
-
-    HubFixture hubs{HubLan::inMemory};
-    NativeDesktopWindows native{engine, {}};
-    std::shared_ptr<DesktopAppState> appState = std::make_shared<DesktopAppState>(engine.preferences());
-    std::shared_ptr<ShowListDoor> showListDoor = std::make_shared<ShowListDoor>();
-    std::shared_ptr<OperatorDoorSlot> operatorSlot = std::make_shared<OperatorDoorSlot>();
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    std::vector<std::unique_ptr<ShellPage>> pages;
-    const Script talk = scriptIn({u"one two three"_s, u"four five"_s}, {u"en"_s, u"en"_s});
-    const Script other = talk.withId(u"s2"_s);
-};
+class ShellPageStateTest : public testing::ShellPageFixture
+{};
 
 TEST_F(ShellPageStateTest, WithoutTheWindowsServiceThereAreNoScreensOrStripsAndNoDisplaysToOffer)
 {

@@ -14,6 +14,7 @@
 #include "kestrovale/library_model/library_selection.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/library_view/sourced_library.h"
 #include "kestrovale/platform/desktop_windows.h"
 #include "kestrovale/project_store/project_repository.h"
 #include "kestrovale/projects/projects_view.h"
@@ -27,7 +28,6 @@
 #include "kestrovale/shell_surface/key_geometry_writer.h"
 #include "kestrovale/shell_surface/shell_breadcrumb.h"
 #include "kestrovale/shell_surface/shell_editor_host.h"
-#include "kestrovale/stand_ins/stand_in_library_screen.h"
 #include "kestrovale/update/desk_update_gate.h"
 
 #include <QEvent>
@@ -73,12 +73,7 @@ QCoro::Task<void> retire(QPointer<ProjectBoundClipStudio> studio)
 } // namespace
 
 ShellPageSurface::ShellPageSurface(AppEngine &engine, ShellPageState &page, QWidget *parent)
-    : QWidget(parent), m_engine(engine),
-      m_open([pageState = QPointer<ShellPageState>(&page)](QWidget *, const Script &script) {
-          if (pageState)
-              pageState->launchPrompter(script);
-      }),
-      m_state(engine.services().find<DesktopAppState>()),
+    : QWidget(parent), m_engine(engine), m_state(engine.services().find<DesktopAppState>()),
       m_projectStore(engine.services().find<ProjectRepository>()),
       m_sources(engine.services().find<DesktopScriptSources>()), m_read(MainWindowRead::of(engine)),
       m_page(&page)
@@ -125,7 +120,7 @@ ShellPageSurface::ShellPageSurface(AppEngine &engine, ShellPageState &page, QWid
     // shown over them while they stay alive underneath. All are made under
     // the window's root, where their texts, palette and app state are.
     m_pages = new QStackedWidget(body);
-    m_library = new StandInLibraryScreen(engine, m_open, m_pages);
+    m_library = new SourcedLibrary(page.libraryParams(), m_pages);
     m_pages->addWidget(m_library);
     m_editorCrumb = new ShellBreadcrumb([state = m_state] { state->openLibrary(); }, m_pages);
     m_editor = new ShellEditorHost(
@@ -135,6 +130,12 @@ ShellPageSurface::ShellPageSurface(AppEngine &engine, ShellPageState &page, QWid
                 pageState->launchPrompter(draft, startParagraph);
         },
         m_pages);
+    // The conflict banner of a linked file's text picks the file again for
+    // the same link, so the text keeps its id.
+    m_editor->setRelink([pageState = QPointer<ShellPageState>(&page)](const QString &refId) {
+        if (pageState)
+            detach(pageState->linkFile(refId), u"a linked file picked again"_s);
+    });
     m_pages->addWidget(columnPage(m_editorCrumb, m_editor, m_pages));
     m_projectsPage = new QWidget(m_pages);
     new QVBoxLayout(m_projectsPage);
@@ -151,7 +152,15 @@ ShellPageSurface::ShellPageSurface(AppEngine &engine, ShellPageState &page, QWid
     row->addWidget(new MainWindowReadHost(m_read, m_pages, body), 1);
     column->addWidget(body, 1);
 
-    connect(m_library, &StandInLibraryScreen::scriptsShown, this, &ShellPageSurface::nameOpenScript);
+    // The page's texts, search and sources, and the app state's content
+    // type and labs, reach the library on every rebuild.
+    const auto rebuildLibrary = [this] {
+        if (m_page)
+            m_library->setParams(m_page->libraryParams());
+    };
+    connect(&page, &ShellPageState::rebuildWanted, this, rebuildLibrary);
+    connect(m_state.get(), &Observable::changed, this, rebuildLibrary);
+    connect(&page, &ShellPageState::rebuildWanted, this, &ShellPageSurface::nameOpenScript);
     connect(m_editor, &ShellEditorHost::remoteScriptChanged, this, &ShellPageSurface::nameOpenScript);
     if (m_sources)
         connect(m_sources.get(), &Observable::changed, this, &ShellPageSurface::nameOpenScript);
@@ -320,7 +329,8 @@ QWidget *ShellPageSurface::shownView() const
 
 const QList<Script> &ShellPageSurface::scripts() const
 {
-    return m_library->scripts();
+    static const QList<Script> none;
+    return m_page ? m_page->localScripts() : none;
 }
 
 void ShellPageSurface::nameOpenScript()

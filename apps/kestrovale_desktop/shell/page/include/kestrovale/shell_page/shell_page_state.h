@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/data/external_source_kind.h"
 #include "kestrovale/domain/script.h"
 #include "kestrovale/editor_station/station_parts.h"
 #include "kestrovale/engine/observable.h"
@@ -7,6 +8,7 @@
 #include "kestrovale/shell/operator_door.h"
 #include "kestrovale/shell/show_list_door.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -20,12 +22,17 @@
 namespace kestrovale {
 
 class AppEngine;
+class ConnectivityLibrarySources;
+class ConnectivityMediaPool;
+class DeskArranger;
 class DesktopDevicesPresence;
+class DesktopScriptSources;
 class DesktopShowModel;
 class DesktopShowWiring;
 class EditorVoiceSource;
 class LiveReadingSignal;
 class LocalScreens;
+struct SourcedLibraryParams;
 
 /// The state of the main window's studio page, the hub of the main window
 /// while it lives: it owns what the devices screens, the editor's station
@@ -49,6 +56,9 @@ public:
     ~ShellPageState() override;
 
     void start();
+    /// The page is still there and not disposed: what every step after a
+    /// wait asks before it goes on.
+    bool lives() const;
     /// Lets go of everything in the reverse of the order it was taken. The
     /// hub keeps the screen choices: the next page replaces them.
     void dispose();
@@ -108,6 +118,54 @@ public:
     /// Who the editor's read listens to, and with which microphone.
     QString listens() const;
 
+    // The library.
+    /// This computer's texts, newest first, as the repository last listed
+    /// them; empty until it has.
+    const QList<Script> &localScripts() const;
+    /// The library screen's inputs over the page's fields and actions; the
+    /// search text is the page's, so it survives rebuilds and other views.
+    SourcedLibraryParams libraryParams() const;
+    /// The devices as the library's rail shows them; null without a hub.
+    const std::shared_ptr<const ConnectivityLibrarySources> &librarySources() const;
+    /// This computer's and the linked devices' media; null without a hub or
+    /// a media library.
+    ConnectivityMediaPool *mediaPool() const;
+    /// Linked files, Notion and Google Docs; null when not registered.
+    const std::shared_ptr<DesktopScriptSources> &scriptSources() const;
+    /// Collections and hand-made order, made at first use; null without the
+    /// script repository, the collection store or the layout store.
+    std::shared_ptr<DeskArranger> arranger() const;
+    /// This computer can open native windows, the overlay strip among them.
+    bool overlaySupported() const;
+    const QString &libraryQuery() const;
+
+    // New texts and the external sources. Each shows its dialogs over the
+    // page and does nothing further once the page is gone.
+    /// Asks how to start a new text (dictation and AI writing only where
+    /// they can run) and does it.
+    QCoro::Task<void> newText();
+    /// A blank text in the interface language, opened in the editor.
+    QCoro::Task<void> createScript();
+    /// A text made from a file the user picks, opened in the editor.
+    QCoro::Task<void> importFile();
+    /// A text the AI writes with the user, opened in the editor and queued
+    /// for a title; the on-device model is explained instead when no
+    /// engine could write now.
+    QCoro::Task<void> writeNew();
+    /// Dictates a new text, opened in the editor once stored.
+    QCoro::Task<void> dictateNew();
+    /// Links a file the user picks as a mirrored text; `relinkId` points
+    /// that existing link at the file instead, so its text stays the same.
+    QCoro::Task<void> linkFile(std::optional<QString> relinkId = std::nullopt);
+    /// Links a file, or signs in to Notion or Google; a sign-in that did
+    /// not connect says why.
+    QCoro::Task<void> connectSource(ExternalSourceKind kind);
+    /// A connected source's main action: its picker, or a file to link.
+    QCoro::Task<void> sourcePrimary(ExternalSourceKind kind);
+    QCoro::Task<void> syncSource(ExternalSourceKind kind);
+    /// Signs out of Notion or Google; linked files stay.
+    QCoro::Task<void> disconnectSource(ExternalSourceKind kind);
+
 Q_SIGNALS:
     /// The hub, the show or the main window's read changed what the page
     /// shows: its surface rebuilds.
@@ -131,6 +189,13 @@ private:
     /// Remembers the view; back from the editor to the library is calm.
     void noteCalmMoment();
     void maybeOfferAi();
+    void makeLibraryFields();
+    void watchLocalScripts();
+    void showLocalScripts(QList<Script> scripts);
+    void setLibraryQuery(const QString &query);
+    /// The language code of the page's locale, in its current form.
+    QString interfaceLanguage() const;
+    void openEditor(const QString &scriptId, const QString &sourceId = {}) const;
     /// The user's alias for the device, else its mounted source's name, else the id.
     QString deviceName(const QString &deviceId) const;
 

@@ -27,16 +27,13 @@ class ShellPageState;
 class ShellTitlebar;
 class ShellBreadcrumb;
 class ShellEditorHost;
-class StandInLibraryScreen;
+class SourcedLibrary;
 class TitlebarCastIcon;
-
-/// Opens a script from the first screen, with the screen as context.
-using OpenScript = std::function<void(QWidget *context, const Script &script)>;
 
 /// What the studio's page shows: the studio's
 /// title bar (`ShellTitlebar`) over the navigation rail (`NavSpine`, while
 /// the montage lab is on) beside the view the app state names: the library
-/// (`StandInLibraryScreen`), the editor (`ShellEditorHost`) under a
+/// (`SourcedLibrary` over the page's `libraryParams`), the editor (`ShellEditorHost`) under a
 /// breadcrumb back to the library (a text of this computer, of an outside
 /// source or of a linked device), the projects (`ProjectsView`), or an
 /// opened project's breadcrumb back to them. A read shown over the main
@@ -55,7 +52,7 @@ public:
 
     /// This computer's texts the library shows, newest first.
     const QList<Script> &scripts() const;
-    StandInLibraryScreen *library() const { return m_library; }
+    SourcedLibrary *library() const { return m_library; }
     ShellEditorHost *editorHost() const { return m_editor; }
     /// The breadcrumb over the editor.
     ShellBreadcrumb *editorCrumb() const { return m_editorCrumb; }
@@ -98,7 +95,6 @@ protected:
 
 private:
     AppEngine &m_engine;
-    OpenScript m_open;
     std::shared_ptr<DesktopAppState> m_state;
     std::shared_ptr<ProjectRepository> m_projectStore;
     std::shared_ptr<DesktopScriptSources> m_sources;
@@ -107,7 +103,7 @@ private:
     ShellTitlebar *m_titlebar = nullptr;
     NavSpine *m_rail = nullptr;
     QStackedWidget *m_pages = nullptr;
-    StandInLibraryScreen *m_library = nullptr;
+    SourcedLibrary *m_library = nullptr;
     ShellEditorHost *m_editor = nullptr;
     ShellBreadcrumb *m_editorCrumb = nullptr;
     QWidget *m_projectsPage = nullptr;
