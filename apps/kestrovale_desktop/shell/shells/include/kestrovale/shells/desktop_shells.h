@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/engine/observable.h"
+#include "kestrovale/reading_mode/device_posture.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/shell/shell_mode_offer_card.h"
 #include "kestrovale/shell_page/shell_page.h"
@@ -15,7 +16,6 @@ namespace kestrovale {
 class AppEngine;
 class LibraryDropZone;
 class MainWindowRead;
-class PostureSource;
 class ReadingModeHome;
 class ShellModeOffers;
 
