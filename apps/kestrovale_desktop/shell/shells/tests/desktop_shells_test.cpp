@@ -12,7 +12,12 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/shell/shell_mode_offer_card.h"
 
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +88,29 @@ TEST_F(DesktopShellsTest, ReadingModeDisposesTheStudioPageAndItsDoors)
     settle();
     EXPECT_TRUE(showListDoor->isBound()) << "the new page binds the doors again";
     EXPECT_TRUE(station.hasHandler());
+}
+
+TEST_F(DesktopShellsTest, ATextDroppedAnywhereOnTheWindowOpensInTheStudiosEditor)
+{
+    DesktopShells &made = makeShells();
+    QTemporaryDir dropped;
+    QFile notes(dropped.filePath(u"Notes.txt"_s));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Good evening, and welcome.");
+    notes.close();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(notes.fileName())});
+
+    const QPoint at(made.width() - 5, made.height() - 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(made.dropZone(), &enter);
+    EXPECT_TRUE(made.dropZone()->isDraggedOver());
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(made.dropZone(), &drop);
+
+    ASSERT_TRUE(waitUntil([&] { return appState->view() == ShellView::editor; }));
+    ASSERT_EQ(scripts->scripts().size(), 1);
+    EXPECT_EQ(appState->editorScriptId(), scripts->scripts().front().id());
 }
 
 TEST_F(DesktopShellsTest, TheOfferFloatsAtTheBottomUnlessAReadIsShownOverTheWindow)
