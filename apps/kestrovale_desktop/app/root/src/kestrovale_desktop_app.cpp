@@ -21,7 +21,8 @@
 #include "kestrovale/settings_window/settings_window.h"
 #include "kestrovale/shell/app_state_scope.h"
 #include "kestrovale/shell/desktop_app_state.h"
-#include "kestrovale/shell_page/shell_page.h"
+#include "kestrovale/shells/desktop_menu_bar.h"
+#include "kestrovale/shells/desktop_shells.h"
 #include "kestrovale/speech/foreground_cadence.h"
 #include "kestrovale/speech/model_manifest_gate.h"
 #include "kestrovale/speech/speech_pack_upgrader.h"
@@ -78,12 +79,15 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
     if (m_state)
         connect(m_state.get(), &Observable::changed, this, &KestrovaleDesktopApp::followState);
 
-    m_firstScreen = new ShellPage(
+    // The shells are made under the root, whose scopes their first content
+    // needs, and then go into the menu bar, which answers the window's keys.
+    auto *shells = new DesktopShells(
         engine,
         [&engine](ShellPageState &page, QWidget *parent) -> QWidget * {
             return new ShellPageSurface(engine, page, parent);
         },
         this);
+    m_firstScreen = new DesktopMenuBar(engine, shells, this);
     QWidget *content = m_firstScreen;
     // A cast to this computer shows over whatever the window shows, as one
     // more member of the local show, which the hub bridges the caster into.

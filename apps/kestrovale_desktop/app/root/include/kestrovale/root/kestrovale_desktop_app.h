@@ -18,9 +18,9 @@ struct DeskUpdateBusy;
 /// The root of the main window: it fills the window, gives every screen the
 /// theme and the interface language of the registered `DesktopAppState`
 /// (following its changes, the theme moving over 200 ms), puts the page
-/// wrappers of the registered services around the first screen, the
-/// studio's page (`ShellPage`: the cast screen's host, the update wall, the
-/// notices, the review prompt), asks the registered fetch questions in
+/// wrappers of the registered services around the first screen, the menu
+/// bar over the shells (`DesktopMenuBar`, `DesktopShells`: the cast
+/// screen's host, the update wall, the notices, the review prompt), asks the registered fetch questions in
 /// front of the window, registers the engine's settings window
 /// (`showSettingsModal` opens it over the main window) and, once, starts
 /// the background gates on the registered foreground cadence.
@@ -34,7 +34,7 @@ public:
     KestrovaleDesktopApp(AppEngine &engine, QWidget *window);
     ~KestrovaleDesktopApp() override;
 
-    /// The screen inside the wrappers: the studio's page.
+    /// The screen inside the wrappers: the menu bar over the shells.
     QWidget *firstScreen() const { return m_firstScreen; }
     /// The outermost wrapper (the first screen when there is none).
     QWidget *content() const { return m_content; }
