@@ -6,6 +6,8 @@
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/l10n/localization_scope.h"
 
+#include <QAccessible>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -52,6 +54,7 @@ ShellModeOfferCard::ShellModeOfferCard(ShellMode offered, std::function<void()> 
     auto *text = new QLabel(
         offered == ShellMode::reading ? texts.readingModeOffer() : texts.studioModeOffer(), this);
     text->setObjectName(u"shell-mode-offer-text"_s);
+    setAccessibleName(text->text());
     text->setWordWrap(true);
     QFont font = text->font();
     setLogicalPixelSize(font, 15);
@@ -72,6 +75,28 @@ ShellModeOfferCard::ShellModeOfferCard(ShellMode offered, std::function<void()> 
     buttons->addWidget(notNow);
     buttons->addWidget(doSwitch);
     column->addLayout(buttons);
+
+    // Raised over the content: the theme's pop shadow, drawn beyond the card.
+    for (const BoxShadow &shadow : colors.popShadow()) {
+        if (shadow.isRim())
+            continue;
+        auto *raised = new QGraphicsDropShadowEffect(this);
+        raised->setColor(QColor::fromRgba(shadow.color));
+        raised->setOffset(shadow.offsetX, shadow.offsetY);
+        raised->setBlurRadius(shadow.blur);
+        setGraphicsEffect(raised);
+        break;
+    }
+}
+
+void ShellModeOfferCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The offer comes by itself, so assistive technology announces it.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent shown(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 void ShellModeOfferCard::paintEvent(QPaintEvent *)

@@ -26,6 +26,7 @@
 #include "kestrovale/speech/foreground_cadence.h"
 #include "kestrovale/speech/model_manifest_gate.h"
 #include "kestrovale/speech/speech_pack_upgrader.h"
+#include "kestrovale/shell_surface/key_geometry_writer.h"
 #include "kestrovale/shell_surface/shell_page_surface.h"
 #include "kestrovale/connectivity/device_identity_store.h"
 #include "kestrovale/update/desk_update_host.h"
@@ -130,6 +131,8 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(this);
     }
+    // For the tests on a real X server: the keyed widgets of every mode.
+    KeyGeometryWriter::startIfAsked(this);
     startGatesOnCadence();
     askBeforePackDownloads();
     offerSettingsWindow();

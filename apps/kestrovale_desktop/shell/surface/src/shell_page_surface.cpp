@@ -25,7 +25,6 @@
 #include "kestrovale/show/desktop_show_wiring.h"
 #include "kestrovale/shell_frame/nav_spine.h"
 #include "kestrovale/shell_frame/shell_titlebar.h"
-#include "kestrovale/shell_surface/key_geometry_writer.h"
 #include "kestrovale/shell_surface/shell_breadcrumb.h"
 #include "kestrovale/shell_surface/shell_editor_host.h"
 #include "kestrovale/update/desk_update_gate.h"
@@ -167,7 +166,6 @@ ShellPageSurface::ShellPageSurface(AppEngine &engine, ShellPageState &page, QWid
     connect(m_state.get(), &Observable::changed, this, &ShellPageSurface::followPlace);
     m_readWatch = m_read.observe([this] { followRead(); });
     connect(&page, &ShellPageState::rebuildWanted, this, &ShellPageSurface::followProject);
-    KeyGeometryWriter::startIfAsked(this);
     retranslate();
     followPlace();
 }

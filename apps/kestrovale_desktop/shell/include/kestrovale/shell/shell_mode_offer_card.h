@@ -10,7 +10,8 @@ namespace kestrovale {
 
 /// The card that offers the other shell mode when a convertible's keyboard
 /// is folded away or comes back: a line of text after an accent icon, then
-/// "Not now" and "Switch".
+/// "Not now" and "Switch", raised over the content and announced to
+/// assistive technology when it shows.
 class ShellModeOfferCard final : public QWidget
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     ShellMode m_offered;
