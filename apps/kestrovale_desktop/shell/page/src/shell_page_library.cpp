@@ -38,7 +38,7 @@ namespace {
 
 /// The send and receive sheet over the page, with a device chosen or none.
 void openHandoff(const QPointer<QWidget> &page, const std::shared_ptr<DesktopConnectivity> &connectivity,
-                 const ServiceLocator &services, HandoffMode mode, std::optional<QString> deviceId)
+                 const ServiceLocator &services, HandoffMode mode, const std::optional<QString> &deviceId)
 {
     auto *hub = dynamic_cast<ConnectivityHub *>(connectivity.get());
     if (!page || !hub)
@@ -47,7 +47,7 @@ void openHandoff(const QPointer<QWidget> &page, const std::shared_ptr<DesktopCon
                             HandoffServices{.hub = hub,
                                             .scripts = services.find<ScriptRepository>(),
                                             .media = services.find<LocalMediaLibrary>()},
-                            mode, std::move(deviceId)),
+                            mode, deviceId),
            u"the send and receive sheet"_s);
 }
 
@@ -177,9 +177,9 @@ SourcedLibraryParams ShellPageState::libraryParams() const
         if (state)
             state->openEditor(script.id(), {.sourceId = sourceId.value_or(QString()), .versions = versions});
     };
-    const auto handoff = [page, hub, engine](HandoffMode mode, std::optional<QString> deviceId) {
+    const auto handoff = [page, hub, engine](HandoffMode mode, const std::optional<QString> &deviceId) {
         if (engine)
-            openHandoff(page, hub, engine->services(), mode, std::move(deviceId));
+            openHandoff(page, hub, engine->services(), mode, deviceId);
     };
     const auto run = [self](auto action, const QString &what) {
         return [self, action, what](ExternalSourceKind kind) {

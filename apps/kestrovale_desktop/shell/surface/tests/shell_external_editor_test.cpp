@@ -7,6 +7,7 @@
 #include "kestrovale/editor/editor_view_keys.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/library/testing/linked_files_bench.h"
+#include "kestrovale/library/testing/notion_pages_bench.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/shell_surface/shell_editor_host.h"
 
@@ -107,6 +108,55 @@ TEST_F(ShellExternalEditorTest, ATextGoneFromItsSourceLeavesForTheLibraryUnlessT
         testing::drainEvents();
         EXPECT_EQ(state->view(), row.expected);
     }
+}
+
+/// A Notion page in the editor while the Labs switch goes off.
+class ShellNotionEditorTest : public testing::VoiceReadFixture
+{
+protected:
+    void SetUp() override
+    {
+        notion.start([this] { return state->labsNotion(); }, state.get());
+        engine.services().add(std::shared_ptr<DesktopScriptSources>(notion.sources.get(),
+                                                                    [](DesktopScriptSources *) {}));
+        engine.services().add(state);
+        DeskThemeScope::install(window.get(), DeskColors::light());
+        l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
+        host = std::make_unique<ShellEditorHost>(engine, live, std::nullopt, ShellEditorHost::Launch(),
+                                                 window.get());
+        state->setLabsNotion(true);
+        const auto connected = finish(notion.sources->connectNotion());
+        ASSERT_TRUE(connected.ok());
+        ASSERT_TRUE(waitUntil([this] {
+            return notion.sources->scriptsFor(ExternalSourceKind::notion).size() == 2;
+        }));
+    }
+    void TearDown() override
+    {
+        host.reset();
+        window.reset();
+        live.dispose();
+        settle();
+    }
+
+    std::shared_ptr<DesktopAppState> state = std::make_shared<DesktopAppState>(engine.preferences());
+    testing::NotionPagesBench notion;
+    LiveReadingSignal live{engine.sharedTimers()};
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    std::unique_ptr<ShellEditorHost> host;
+};
+
+TEST_F(ShellNotionEditorTest, ANotionPageLeavesForTheLibraryOnceItsLabIsSwitchedOff)
+{
+    state->openEditor(u"notion_p1"_s, {.sourceId = u"source:notion"_s});
+    host->showScript(u"notion_p1"_s, u"source:notion"_s);
+    ASSERT_TRUE(host->view());
+    EXPECT_EQ(host->view()->model().script().id(), u"notion_p1"_s);
+
+    state->setLabsNotion(false);
+    testing::drainEvents();
+    EXPECT_EQ(host->view(), nullptr);
+    EXPECT_EQ(state->view(), ShellView::library);
 }
 
 } // namespace

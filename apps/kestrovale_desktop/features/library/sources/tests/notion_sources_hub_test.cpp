@@ -1,5 +1,3 @@
-#include "fake_secrets.h"
-
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/method_channel.h"
@@ -7,6 +5,7 @@
 #include "kestrovale/gdocs/testing/fake_google.h"
 #include "kestrovale/library/desktop_script_sources.h"
 #include "kestrovale/library/linux_file_links.h"
+#include "kestrovale/library/testing/notion_pages_bench.h"
 #include "kestrovale/notion/testing/fake_notion.h"
 #include "kestrovale/shell/desktop_app_state.h"
 
@@ -29,47 +28,15 @@ using testing::LoopbackHttpServer;
 /// The hub over real caches in a temporary folder, the real main window
 /// state for the Labs switch, and Notion and its callback service played by
 /// a loopback server.
-class NotionSourcesHubTest : public testing::TestFixture
+class NotionSourcesHubTest : public testing::TestFixture, public testing::NotionPagesBench
 {
 protected:
     NotionSourcesHubTest()
     {
-        server.setHandler([this](const LoopbackHttpServer::Request &request) {
-            return notion.answer(request);
-        });
-        for (const QString &id : {u"p1"_s, u"p2"_s}) {
-            notion.pages[id] = {.title = u"Page "_s + id};
-            notion.children[id] = {block(id + u"b", u"paragraph"_s, u"Text of "_s + id)};
-        }
-        preferences = std::make_shared<PreferenceStore>(std::make_shared<PreferenceBackend>(
-            PreferenceBackendSettings{.file = dir.filePath(u"preferences.json"_s)}));
-        finish(preferences->setTextList(u"notion.pinned.v1"_s, {u"p1"_s, u"p2"_s}));
         appState = std::make_shared<DesktopAppState>(*preferences);
         const std::shared_ptr<DesktopAppState> state = appState;
-        hub = std::make_unique<DesktopScriptSources>(DesktopScriptSourcesInputs{
-            .bookmarks = bookmarks,
-            .filesStore = std::make_shared<LinkedFilesStore>(*preferences),
-            .library = std::make_shared<FileScriptRepository>(dir.filePath(u"scripts"_s),
-                                                              FileScriptRepositorySettings::sourceCache()),
-            .sourcesFolder = dir.filePath(u"sources"_s),
-            .defaultLanguage = [] { return u"en"_s; },
-            .notionEnabled = [state] { return state->labsNotion(); },
-            .appState = appState.get(),
-            .timers = clock,
-            .wallClock = clock,
-            .preferences = preferences,
-            .secrets = secrets,
-            .notionConfig = testing::loopbackNotionConfig(server),
-            .browser = [this](QUrl address, QString scheme) -> QCoro::Task<BrowserSignInResult> {
-                ++signIns;
-                EXPECT_EQ(scheme, u"kestrovale"_s);
-                const QString sent = QUrlQuery(address).queryItemValue(u"state"_s);
-                co_return BrowserSignInResult{
-                    .end = BrowserSignInEnd::completed,
-                    .address = QUrl(
-                        u"kestrovale://notion/callback?state="_s + sent
-                        + u"&access_token=secret_access_1&workspace_name=Stage&workspace_id=w&bot_id=b"_s)};
-            }});
+        start([state] { return state->labsNotion(); }, appState.get());
+        hub = sources.get();
     }
 
     bool showsNotion(const QStringList &ids)
@@ -92,25 +59,8 @@ protected:
         return states.size() == 2 ? states[1] : ExternalSourceState{};
     }
 
-    QTemporaryDir dir;
-    LoopbackHttpServer server;
-    FakeNotion notion;
-    std::shared_ptr<testing::VirtualClock> clock = std::make_shared<testing::VirtualClock>();
-    std::shared_ptr<testing::FakeSecrets> secrets = std::make_shared<testing::FakeSecrets>();
-    std::shared_ptr<PreferenceStore> preferences;
     std::shared_ptr<DesktopAppState> appState;
-    std::pair<std::shared_ptr<ChannelEndpoint>, std::shared_ptr<ChannelEndpoint>> ends
-        = ChannelEndpoint::makePair();
-    std::shared_ptr<LinuxFileBookmarks> bookmarks = std::make_shared<LinuxFileBookmarks>(
-        ends.first,
-        std::make_shared<LinuxLinkedFilePlatform>(
-            LinuxLinkedFilePlatformSettings{.files = {},
-                                            .timers = clock,
-                                            .watcher = {},
-                                            .home = dir.path(),
-                                            .mounts = [] { return QList<LinuxVolume>(); }}));
-    std::unique_ptr<DesktopScriptSources> hub;
-    int signIns = 0;
+    DesktopScriptSources *hub = nullptr;
 };
 
 TEST_F(NotionSourcesHubTest, TheLabsSwitchPutsNotionOnTheRail)
