@@ -110,17 +110,13 @@ QCoro::Task<void> importDroppedFiles(ShellDrop drop, QList<ImportFile> files)
 
     if (split.scripts.isEmpty() || !drop.scripts)
         co_return;
-    const bool severalScripts = split.scripts.size() > 1;
     const auto importing = importScriptFiles(drop.language, split.scripts, drop.scripts, drop.pdf);
     const QList<FileImportOutcome> outcomes = co_await importing;
     if (!drop.shellsAlive())
         co_return;
-    QStringList lines;
-    for (const FileImportOutcome &outcome : outcomes)
-        if (const std::optional<QString> message = fileImportMessage(texts, outcome.result))
-            lines.append(lineOf(outcome.fileName, *message, severalScripts));
-    if (!lines.isEmpty())
-        drop.notify(lines.join(u'\n'), NoticeTone::error);
+    // One outcome per script file: a name leads its line when several came.
+    if (const std::optional<QString> notice = fileImportNotice(texts, outcomes))
+        drop.notify(*notice, NoticeTone::error);
     const auto created = std::count_if(outcomes.cbegin(), outcomes.cend(),
                                        [](const FileImportOutcome &outcome) {
                                            return outcome.result == FileImportResult::ok;

@@ -6,6 +6,7 @@
 
 #include "shell_editor_host_parts.h"
 
+#include "kestrovale/data/external_source_kind.h"
 #include "kestrovale/data/linked_file_sync_repository.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/dictation_view/editor_dictation_door.h"
@@ -25,12 +26,6 @@ using namespace Qt::StringLiterals;
 namespace kestrovale {
 
 namespace {
-
-/// The rail id a source's texts open under ("source:files", ...).
-QString railIdOf(ExternalSourceKind kind)
-{
-    return u"source:"_s + enumName(kind);
-}
 
 QCoro::Task<void> removeThenLeave(std::shared_ptr<DesktopScriptSources> sources, ExternalSourceKind kind,
                                   QString scriptId, std::weak_ptr<DesktopAppState> state)
@@ -73,7 +68,7 @@ void ShellEditorHost::followExternal()
         return;
     }
     closeScreen();
-    leaveAfterFrame(railIdOf(kind));
+    leaveAfterFrame(sourceRailId(kind));
 }
 
 void ShellEditorHost::buildExternal(const Script &script)
