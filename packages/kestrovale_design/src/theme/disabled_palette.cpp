@@ -14,12 +14,30 @@ QRgb dimmed(QRgb color)
     return withOpacity(color, qAlpha(color) / 255.0 * disabledOpacity);
 }
 
+/// Coloured text and the ground it is drawn on.
+struct ColouredText {
+    QPalette::ColorRole ink;
+    QPalette::ColorRole ground;
+};
+
+/// White on the accent, or the accent on a field, is readable at full
+/// strength only: at the disabled opacity on a light window, white on the
+/// faded accent is white on pale pink.
+constexpr ColouredText colouredTexts[] = {
+    {QPalette::HighlightedText, QPalette::Highlight},
+    {QPalette::Link, QPalette::Base},
+    {QPalette::LinkVisited, QPalette::Base},
+};
+
 } // namespace
 
 void setDisabledColors(QPalette &palette)
 {
     const auto activeOf = [&palette](QPalette::ColorRole role) {
         return palette.color(QPalette::Active, role).rgba();
+    };
+    const auto disabledOf = [&palette](QPalette::ColorRole role) {
+        return palette.color(QPalette::Disabled, role).rgba();
     };
     const auto setDisabled = [&palette](QPalette::ColorRole role, QRgb color) {
         palette.setColor(QPalette::Disabled, role, QColor::fromRgba(color));
@@ -41,6 +59,14 @@ void setDisabledColors(QPalette &palette)
          {QPalette::Base, QPalette::AlternateBase, QPalette::Button, QPalette::Highlight,
           QPalette::ToolTipBase, QPalette::Mid, QPalette::Midlight, QPalette::Dark, QPalette::Shadow})
         setDisabled(role, compositeOver(dimmed(activeOf(role)), window));
+
+    // Coloured text that would vanish on its faded ground reads as the
+    // disabled text does; it is not pressable anyway.
+    for (const ColouredText &text : colouredTexts) {
+        const QRgb ground = disabledOf(text.ground);
+        if (contrastRatio(compositeOver(disabledOf(text.ink), ground), ground) < readableDisabledContrast)
+            setDisabled(text.ink, disabledOf(QPalette::Text));
+    }
 
     setDisabled(QPalette::Light, 0x00000000);
 }

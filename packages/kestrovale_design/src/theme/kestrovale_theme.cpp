@@ -63,6 +63,8 @@ QPalette paletteOf(const KestrovaleColors &colors, QRgb accent)
     palette.setColor(QPalette::Highlight, color(accent));
     palette.setColor(QPalette::HighlightedText, color(0xFFFFFFFF));
     palette.setColor(QPalette::Link, color(accent));
+    // Qt's own visited magenta belongs to neither palette.
+    palette.setColor(QPalette::LinkVisited, color(accent));
     palette.setColor(QPalette::Mid, color(compositeOver(colors.separator, colors.bg)));
     setDisabledColors(palette);
     return palette;

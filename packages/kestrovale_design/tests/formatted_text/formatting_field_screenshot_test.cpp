@@ -1,9 +1,12 @@
 // Screenshots of the formatting field (bold, italic, notes with their
 // brackets, a note starting a line, right-to-left text) and of its context
-// menu, in both palettes, put together as one contact sheet
-// (docs/design/formatting-field.png is a copy of the one this writes).
+// menu with its disabled items in the theme's own disabled colours, in both
+// palettes, put together as one contact sheet (docs/design/formatting-field.png
+// is a copy of the one this writes).
+#include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/design/formatted_text/formatting_field.h"
+#include "kestrovale/design/theme/disabled_palette.h"
 #include "kestrovale/design/theme/kestrovale_theme.h"
 
 #include "keyboard.h"
@@ -116,6 +119,45 @@ QImage grabbed(QWidget &widget)
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+/// The strongest contrast a pixel of `area` has against the item's ground,
+/// read at its right end, past the shortcut.
+double strongestContrast(const QImage &image, const QRect &area)
+{
+    const QRgb ground = image.pixel(area.right(), area.center().y());
+    double strongest = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, contrastRatio(image.pixel(x, y), ground));
+    }
+    return strongest;
+}
+
+/// The menu's disabled items (undo and redo with nothing to undo) read
+/// clearly fainter than its enabled ones, and still read.
+void expectDisabledItemsFainterButReadable(QMenu &menu, const QImage &image)
+{
+    double faintestEnabled = 21.0;
+    double strongestDisabled = 1.0;
+    double faintestDisabled = 21.0;
+    int disabledItems = 0;
+    for (QAction *action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        const QRect item = menu.actionGeometry(action).adjusted(0, 2, -2, -2);
+        const double contrast = strongestContrast(image, item);
+        if (action->isEnabled()) {
+            faintestEnabled = std::min(faintestEnabled, contrast);
+        } else {
+            ++disabledItems;
+            strongestDisabled = std::max(strongestDisabled, contrast);
+            faintestDisabled = std::min(faintestDisabled, contrast);
+        }
+    }
+    EXPECT_GE(disabledItems, 2);
+    EXPECT_LT(strongestDisabled * 2, faintestEnabled) << "disabled items are clearly fainter";
+    EXPECT_GE(faintestDisabled, readableDisabledContrast) << "disabled items still read";
+}
+
 struct Shots {
     QImage field;
     QImage rightToLeft;
@@ -163,17 +205,13 @@ Shots shoot(Brightness brightness)
         cursor.setPosition(14, QTextCursor::KeepAnchor);
         scene.field->setTextCursor(cursor);
         std::unique_ptr<QMenu> menu(scene.field->createFormattingMenu({10, 10}));
-        // Disabled items in the palette's tertiary label colour, as the
-        // app's menus show them.
-        QPalette palette = scene.field->palette();
-        const QColor dimmed = palette.color(QPalette::PlaceholderText);
-        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-            palette.setColor(QPalette::Disabled, role, dimmed);
-        palette.setColor(QPalette::Disabled, QPalette::Light, palette.color(QPalette::Window));
-        menu->setPalette(palette);
+        // Menus are windows of their own: this one takes the field's palette,
+        // disabled colours and all, as the screens that open one give theirs.
+        menu->setPalette(scene.field->palette());
         menu->adjustSize();
         shots.menu = grabbed(*menu);
         EXPECT_GT(shots.menu.height(), 100);
+        expectDisabledItemsFainterButReadable(*menu, shots.menu);
     }
     return shots;
 }

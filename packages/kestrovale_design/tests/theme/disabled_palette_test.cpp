@@ -14,9 +14,9 @@
 
 #include <cmath>
 
-using namespace kestrovale;
 using namespace Qt::Literals::StringLiterals;
 
+namespace kestrovale {
 namespace {
 
 QPalette themePalette(Brightness brightness)
@@ -49,10 +49,11 @@ QRgb dimmed(QRgb color)
 
 /// How a role's Disabled colour follows from its Active one.
 enum class Dimming {
-    ink,    ///< the same colour at the disabled share of its alpha
-    ground, ///< shown at the disabled opacity over the window
-    kept,   ///< what a disabled control is seen against
-    clear,  ///< not drawn at all
+    ink,      ///< the same colour at the disabled share of its alpha
+    readable, ///< as `ink`, or the disabled text where that would not read
+    ground,   ///< shown at the disabled opacity over the window
+    kept,     ///< what a disabled control is seen against
+    clear,    ///< not drawn at all
 };
 
 struct RoleCase {
@@ -62,10 +63,10 @@ struct RoleCase {
 
 const RoleCase roleCases[] = {
     {QPalette::WindowText, Dimming::ink},       {QPalette::Text, Dimming::ink},
-    {QPalette::ButtonText, Dimming::ink},       {QPalette::HighlightedText, Dimming::ink},
+    {QPalette::ButtonText, Dimming::ink},       {QPalette::HighlightedText, Dimming::readable},
     {QPalette::PlaceholderText, Dimming::ink},  {QPalette::BrightText, Dimming::ink},
-    {QPalette::ToolTipText, Dimming::ink},      {QPalette::Link, Dimming::ink},
-    {QPalette::LinkVisited, Dimming::ink},      {QPalette::Base, Dimming::ground},
+    {QPalette::ToolTipText, Dimming::ink},      {QPalette::Link, Dimming::readable},
+    {QPalette::LinkVisited, Dimming::readable}, {QPalette::Base, Dimming::ground},
     {QPalette::AlternateBase, Dimming::ground}, {QPalette::Button, Dimming::ground},
     {QPalette::Highlight, Dimming::ground},     {QPalette::ToolTipBase, Dimming::ground},
     {QPalette::Mid, Dimming::ground},           {QPalette::Midlight, Dimming::ground},
@@ -95,6 +96,10 @@ TEST(DisabledPalette, EveryRoleOfBothThemesHasItsDisabledColour)
                 EXPECT_NE(off, on);
                 EXPECT_EQ(off, dimmed(on)) << "the same colour, fainter";
                 break;
+            case Dimming::readable:
+                EXPECT_NE(off, on);
+                EXPECT_TRUE(off == dimmed(on) || off == disabled(palette, QPalette::Text));
+                break;
             case Dimming::ground:
                 EXPECT_EQ(qAlpha(off), 255) << "nothing behind the control shows through";
                 EXPECT_EQ(off, compositeOver(dimmed(on), window));
@@ -110,6 +115,51 @@ TEST(DisabledPalette, EveryRoleOfBothThemesHasItsDisabledColour)
                 break;
             }
         }
+    }
+}
+
+/// Text and the ground a style draws it on.
+struct TextOnGround {
+    const char *name;
+    QPalette::ColorRole ink;
+    QPalette::ColorRole ground;
+};
+
+const TextOnGround textsOnGrounds[] = {
+    {"window text", QPalette::WindowText, QPalette::Window},
+    {"text", QPalette::Text, QPalette::Base},
+    {"button text", QPalette::ButtonText, QPalette::Button},
+    {"highlighted text", QPalette::HighlightedText, QPalette::Highlight},
+    {"tooltip text", QPalette::ToolTipText, QPalette::ToolTipBase},
+    {"link", QPalette::Link, QPalette::Base},
+    {"visited link", QPalette::LinkVisited, QPalette::Base},
+};
+
+/// How `ink` of `group` stands out from its `ground`, both seen over the window.
+double contrastIn(const QPalette &palette, QPalette::ColorGroup group, const TextOnGround &text)
+{
+    const QRgb window = palette.color(group, QPalette::Window).rgba();
+    const QRgb ground = compositeOver(palette.color(group, text.ground).rgba(), window);
+    return contrastRatio(compositeOver(palette.color(group, text.ink).rgba(), ground), ground);
+}
+
+TEST(DisabledPalette, DisabledTextOfBothThemesReadsFainterThanEnabledTextButStillReads)
+{
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        const QPalette palette = themePalette(brightness);
+        for (const TextOnGround &text : textsOnGrounds) {
+            const double enabled = contrastIn(palette, QPalette::Active, text);
+            const double off = contrastIn(palette, QPalette::Disabled, text);
+            SCOPED_TRACE(::testing::Message() << nameOf(brightness) << " " << text.name << ": enabled "
+                                              << enabled << ":1, disabled " << off << ":1");
+            EXPECT_LT(off, enabled * 0.9) << "disabled text is clearly fainter";
+            EXPECT_GE(off, readableDisabledContrast) << "disabled text still reads";
+        }
+        // A placeholder is a hint, fainter than text already: it only fades further.
+        const TextOnGround placeholder{"placeholder", QPalette::PlaceholderText, QPalette::Base};
+        EXPECT_LT(contrastIn(palette, QPalette::Disabled, placeholder),
+                  contrastIn(palette, QPalette::Active, placeholder))
+            << nameOf(brightness);
     }
 }
 
@@ -216,3 +266,4 @@ INSTANTIATE_TEST_SUITE_P(Themes, DisabledWidgetsTest, ::testing::Values(Brightne
                          [](const auto &row) { return nameOf(row.param); });
 
 } // namespace
+} // namespace kestrovale

@@ -74,6 +74,7 @@ TEST(KestrovaleTheme, TakesItsColoursFromThePalette)
     EXPECT_EQ(theme.colors, colors);
     EXPECT_EQ(theme.palette.color(QPalette::Window).rgba(), colors.bg);
     EXPECT_EQ(theme.palette.color(QPalette::Highlight).rgba(), 0xFF0A84FFu);
+    EXPECT_EQ(theme.palette.color(QPalette::LinkVisited).rgba(), 0xFF0A84FFu) << "a link, seen or not";
     EXPECT_EQ(KestrovaleTheme::build(KestrovaleColors::light(), Brightness::light).primary, 0xFFFF375Fu);
 }
 
