@@ -29,6 +29,8 @@ QPalette paletteOf(const DeskColors &colors)
     palette.setColor(QPalette::Highlight, color(colors.accentFill()));
     palette.setColor(QPalette::HighlightedText, color(0xFFFFFFFF));
     palette.setColor(QPalette::Link, color(colors.ink(colors.accent)));
+    // Qt's own visited magenta belongs to neither palette.
+    palette.setColor(QPalette::LinkVisited, color(colors.ink(colors.accent)));
     setDisabledColors(palette);
     return palette;
 }

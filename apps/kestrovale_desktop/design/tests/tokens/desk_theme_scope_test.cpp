@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,36 @@ TEST(DeskThemeScope, QtsOwnDisabledWidgetsBelowTheRootFadeAsTheDeskControlsDo)
         EXPECT_LE(closest, 6) << "no pixel of the label in the dimmed text";
         EXPECT_LE(farthestFromFace, std::abs(qRed(expected) - qRed(face)) * 3 + 6)
             << "nothing brighter than the dimmed text: no etched copy";
+    }
+}
+
+TEST(DeskThemeScope, QtsOwnDisabledTextBelowTheRootReadsFainterButStillReads)
+{
+    for (const DeskColors &colors : {DeskColors::light(), DeskColors::dark()}) {
+        QWidget root;
+        DeskThemeScope::install(&root, colors);
+        const QPalette palette = root.palette();
+        EXPECT_EQ(palette.color(QPalette::LinkVisited).rgba(), palette.color(QPalette::Link).rgba())
+            << "a link, seen or not";
+        // How ink stands out from its ground, both over the window.
+        const auto contrast = [&palette](QPalette::ColorGroup group, QPalette::ColorRole ink,
+                                         QPalette::ColorRole groundRole) {
+            const QRgb ground = compositeOver(palette.color(group, groundRole).rgba(),
+                                              palette.color(group, QPalette::Window).rgba());
+            return contrastRatio(compositeOver(palette.color(group, ink).rgba(), ground), ground);
+        };
+        for (const auto &[name, ink, ground] :
+             {std::tuple{"text", QPalette::Text, QPalette::Base},
+              {"button text", QPalette::ButtonText, QPalette::Button},
+              {"highlighted text", QPalette::HighlightedText, QPalette::Highlight},
+              {"link", QPalette::Link, QPalette::Base}}) {
+            const double enabled = contrast(QPalette::Active, ink, ground);
+            const double off = contrast(QPalette::Disabled, ink, ground);
+            SCOPED_TRACE(::testing::Message() << (colors.brightness == Brightness::dark ? "dark " : "light ")
+                                              << name << ": enabled " << enabled << ", disabled " << off);
+            EXPECT_LT(off, enabled * 0.9);
+            EXPECT_GE(off, readableDisabledContrast);
+        }
     }
 }
 
