@@ -20,13 +20,16 @@ struct ColouredText {
     QPalette::ColorRole ground;
 };
 
-/// White on the accent, or the accent on a field, is readable at full
-/// strength only: at the disabled opacity on a light window, white on the
-/// faded accent is white on pale pink.
+/// White on the accent, or the accent on a field or a window, is readable at
+/// full strength only: at the disabled opacity on a light window, white on
+/// the faded accent is white on pale pink. Links are drawn in fields and in
+/// labels on the window.
 constexpr ColouredText colouredTexts[] = {
     {QPalette::HighlightedText, QPalette::Highlight},
     {QPalette::Link, QPalette::Base},
+    {QPalette::Link, QPalette::Window},
     {QPalette::LinkVisited, QPalette::Base},
+    {QPalette::LinkVisited, QPalette::Window},
 };
 
 } // namespace

@@ -133,6 +133,7 @@ const TextOnGround textsOnGrounds[] = {
     {"tooltip text", QPalette::ToolTipText, QPalette::ToolTipBase},
     {"link", QPalette::Link, QPalette::Base},
     {"visited link", QPalette::LinkVisited, QPalette::Base},
+    {"link in a label", QPalette::Link, QPalette::Window},
 };
 
 /// How `ink` of `group` stands out from its `ground`, both seen over the window.

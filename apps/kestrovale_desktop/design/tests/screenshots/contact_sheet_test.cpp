@@ -1,9 +1,11 @@
 // Screenshots of the key caps, a tooltip, a type specimen and Qt's own
-// controls disabled in both palettes, checked pixel by pixel and put together
+// controls disabled (a list with its chosen row among them) in both
+// palettes, checked pixel by pixel and put together
 // as one contact sheet (docs/design/type-and-keycaps.png is a copy of the one
 // this writes).
 
 #include "kestrovale/design/colors/color_math.h"
+#include "kestrovale/design/theme/disabled_palette.h"
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/design/theme/kestrovale_theme.h"
 #include "kestrovale/design/tokens/display_case.h"
@@ -22,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -173,6 +176,8 @@ struct Specimen {
     /// A menu with an enabled and a disabled item, shown over `menuSpot`.
     std::unique_ptr<QMenu> menu;
     QWidget *menuSpot = nullptr;
+    /// A disabled list whose second row is chosen.
+    QListWidget *disabledList = nullptr;
 };
 
 QWidget *sectionLabel(const QString &text, const DeskColors &colors, QWidget *parent)
@@ -294,6 +299,18 @@ Specimen buildSpecimen(const DeskColors &colors)
     controlRow->addWidget(specimen.menuSpot, 0, Qt::AlignTop);
     controlRow->addStretch(1);
     column->addWidget(controls);
+
+    specimen.disabledList = new QListWidget(root);
+    specimen.disabledList->setFont(controlFont);
+    specimen.disabledList->addItems({u"Take 1"_s, u"Take 2"_s});
+    specimen.disabledList->setFrameShape(QFrame::NoFrame);
+    specimen.disabledList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    specimen.disabledList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Room for both rows and a little more, so that choosing the second scrolls nothing.
+    specimen.disabledList->setFixedSize(160, 2 * specimen.disabledList->sizeHintForRow(0) + 4);
+    specimen.disabledList->setCurrentRow(1);
+    specimen.disabledList->setEnabled(false);
+    column->addWidget(specimen.disabledList, 0, Qt::AlignLeft);
 
     column->addWidget(sectionLabel(u"Tooltip"_s, colors, root));
     auto *stage = new QWidget(root);
@@ -460,6 +477,21 @@ TEST_P(ContactSheetTest, KeyCapsTooltipAndTypeSpecimenDrawInThePalette)
     };
     EXPECT_LT(itemContrast(1) * 2, itemContrast(0)) << "the disabled item against the enabled one";
     EXPECT_GT(itemContrast(1), 1.5) << "the disabled item is still legible";
+
+    // A disabled list still shows its chosen row, whose text still reads, fainter.
+    const QImage list = grabbed(specimen.disabledList);
+    ASSERT_EQ(specimen.disabledList->visualItemRect(specimen.disabledList->item(0)).top(), 0)
+        << "both rows in view";
+    const QRect chosenRow = specimen.disabledList->visualItemRect(specimen.disabledList->item(1));
+    const QRgb chosenGround = list.pixel(chosenRow.right() - 4, chosenRow.center().y());
+    const QRect otherRow = specimen.disabledList->visualItemRect(specimen.disabledList->item(0));
+    EXPECT_NE(chosenGround, list.pixel(otherRow.right() - 4, otherRow.center().y())) << "the choice shows";
+    const double chosenText = strongestContrast(list, chosenRow.adjusted(2, 2, -chosenRow.width() / 2, -2),
+                                                chosenGround);
+    // Few pixels of antialiased 13 px strokes are covered fully: the palette's
+    // own tests hold the exact floor.
+    EXPECT_GE(chosenText, readableDisabledContrast * 0.9) << "the chosen row's text reads";
+    EXPECT_LT(chosenText * 2, itemContrast(0)) << "fainter than enabled text";
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ContactSheetTest, ::testing::Values(Brightness::light, Brightness::dark),

@@ -173,7 +173,8 @@ TEST(DeskThemeScope, QtsOwnDisabledTextBelowTheRootReadsFainterButStillReads)
              {std::tuple{"text", QPalette::Text, QPalette::Base},
               {"button text", QPalette::ButtonText, QPalette::Button},
               {"highlighted text", QPalette::HighlightedText, QPalette::Highlight},
-              {"link", QPalette::Link, QPalette::Base}}) {
+              {"link", QPalette::Link, QPalette::Base},
+              {"link in a label", QPalette::Link, QPalette::Window}}) {
             const double enabled = contrast(QPalette::Active, ink, ground);
             const double off = contrast(QPalette::Disabled, ink, ground);
             SCOPED_TRACE(::testing::Message() << (colors.brightness == Brightness::dark ? "dark " : "light ")
