@@ -3,13 +3,12 @@
 #include "kestrovale/connectivity/host_control.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/session/host_session.h"
 #include "kestrovale/session/websocket_host_transport.h"
 
 #include <QHostAddress>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,15 +40,6 @@ protected:
         resultOf(host->close());
     }
 
-    /// Runs the loop until the condition holds, for at most five seconds.
-    bool waitFor(const std::function<bool()> &condition)
-    {
-        QDeadlineTimer deadline(5000);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return condition();
-    }
-
     QString address;
     std::unique_ptr<HostSession> host;
     QList<SessionCommand> commands;
@@ -65,13 +55,13 @@ TEST_F(HostControlTest, TheRightPinJoinsAndCommandsReachTheHost)
     EXPECT_TRUE(resultOf(control->join(address, u" 4821 "_s)));
     EXPECT_TRUE(control->isJoined());
     EXPECT_GE(changed, 1);
-    ASSERT_TRUE(waitFor([this] { return control->script().has_value(); }));
+    ASSERT_TRUE(waitUntil([this] { return control->script().has_value(); }));
     EXPECT_EQ(control->script()->title, u"Keynote"_s);
 
     control->send(TogglePlay{});
     control->send(NudgeSpeed{.delta = 0.1});
     control->send(SeekTo{.pos = 2});
-    ASSERT_TRUE(waitFor([this] { return commands.size() == 3; }));
+    ASSERT_TRUE(waitUntil([this] { return commands.size() == 3; }));
     EXPECT_TRUE(std::holds_alternative<TogglePlay>(commands[0]));
     ASSERT_TRUE(std::holds_alternative<NudgeSpeed>(commands[1]));
     EXPECT_DOUBLE_EQ(std::get<NudgeSpeed>(commands[1]).delta, 0.1);

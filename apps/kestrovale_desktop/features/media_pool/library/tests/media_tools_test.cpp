@@ -4,12 +4,12 @@
 
 #include "kestrovale/clip_studio/ffmpeg_video_pipeline.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/editor/testing/media_files.h"
 #include "kestrovale/media_library/media_index.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -87,13 +87,9 @@ TEST_F(MediaToolsTest, AHangingToolIsKilledAtItsDeadlineAndTheNextJobRuns)
         file.write("not really a clip");
     }
 
-    QElapsedTimer took;
-    took.start();
     const auto first = start(library.factsFor(u"a.mov"_s));
     const auto second = start(library.factsFor(u"b.mov"_s));
-    while (!(first.done() && second.done()) && took.elapsed() < 20'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_TRUE(first.done() && second.done());
+    ASSERT_TRUE(waitUntil([&] { return first.done() && second.done(); }, 20s));
     EXPECT_EQ(first.get(), std::nullopt);
     EXPECT_EQ(second.get(), std::nullopt);
 

@@ -1,6 +1,7 @@
 #include "main_window/read_fixture.h"
 
 #include "kestrovale/connectivity/host_control.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/design/painting/scale_opacity_effect.h"
 #include "kestrovale/design/tokens/tween.h"
 #include "kestrovale/desk/components/desk_button.h"
@@ -16,7 +17,6 @@
 #include "kestrovale/session/websocket_host_transport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QLabel>
 #include <QTest>
@@ -84,15 +84,6 @@ void tap(QWidget *widget)
 const StatusDot *dotOf(const QWidget *parent, const QString &name)
 {
     return dynamic_cast<const StatusDot *>(parent->findChild<QWidget *>(name));
-}
-
-/// Runs the loop until the condition holds, for at most five seconds.
-bool waitFor(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(5000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
 }
 
 class OperatorWindowTest : public ReadFixture
@@ -221,7 +212,7 @@ TEST_F(OperatorWindowTest, TheJoinSheetJoinsAHostWithItsPinAndThePageSteersIt)
     EXPECT_TRUE(desk.joined());
 
     // What the header's join does once the sheet answers: follow the host.
-    ASSERT_TRUE(waitFor([&] { return steering.currentRemoteScript().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return steering.currentRemoteScript().has_value(); }));
     resultOf(desk.leaveHost());
     EXPECT_EQ(steering.leaves, 1);
     EXPECT_TRUE(resultOf(steering.joinSession(*joinAddressOf(steering.devices[0]), {}, u"4821"_s)));
@@ -234,7 +225,7 @@ TEST_F(OperatorWindowTest, TheJoinSheetJoinsAHostWithItsPinAndThePageSteersIt)
     joinedDesk.playPause();
     joinedDesk.nudgeSpeed(-0.1);
     joinedDesk.seekTo(joinedDesk.lines()[1].firstWord);
-    ASSERT_TRUE(waitFor([&] { return commands.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return commands.size() == 3; }));
     EXPECT_TRUE(std::holds_alternative<TogglePlay>(commands[0]));
     ASSERT_TRUE(std::holds_alternative<NudgeSpeed>(commands[1]));
     EXPECT_DOUBLE_EQ(std::get<NudgeSpeed>(commands[1]).delta, -0.1);
@@ -246,7 +237,7 @@ TEST_F(OperatorWindowTest, TheJoinSheetJoinsAHostWithItsPinAndThePageSteersIt)
     snapshot.speed = 1.5;
     snapshot.position = wirePositionOf(joinedDesk.viewScript(), 3);
     host->publish(snapshot);
-    ASSERT_TRUE(waitFor([&] { return joinedDesk.viewWord() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return joinedDesk.viewWord() == 3; }));
     EXPECT_FALSE(joinedDesk.viewPlaying());
     EXPECT_DOUBLE_EQ(joinedDesk.viewSpeed(), 1.5);
 
@@ -459,7 +450,7 @@ TEST_F(OperatorWindowTest, JoiningFromTheHeaderShowsWhereAPausedHostAlreadyIs)
     ASSERT_TRUE(sheet);
     sheet->select(u"host-1"_s);
     resultOf(sheet->join());
-    ASSERT_TRUE(waitFor([&] { return joining.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return joining.isReady(); }));
     EXPECT_TRUE(desk.joined());
     EXPECT_EQ(desk.title(), u"Operator — Their talk"_s);
     EXPECT_FALSE(desk.viewPlaying());
