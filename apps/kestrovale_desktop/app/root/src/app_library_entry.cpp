@@ -1,9 +1,9 @@
 // The app library's C entry points, which the host program resolves by name.
 
-#include "kestrovale/desktop_engine/engine_scope.h"
 #include "kestrovale/engine/app_entry.h"
 #include "kestrovale/engine/error_hooks.h"
 #include "kestrovale/root/main_engine.h"
+#include "kestrovale/root/process_engine_scope.h"
 #include "kestrovale/root/window_engine.h"
 
 #include <QDebug>
@@ -12,13 +12,6 @@ using namespace kestrovale;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// What the engines of this process share; made once, on the first start.
-const std::shared_ptr<EngineScope> &processScope()
-{
-    static const auto scope = std::make_shared<EngineScope>();
-    return scope;
-}
 
 template <typename Start>
 QObject *startEngine(const char *which, Start start)
@@ -41,10 +34,10 @@ KESTROVALE_APP_ENTRY int kestrovale_hostApiVersion()
 
 KESTROVALE_APP_ENTRY QObject *kestrovale_main(const EngineInit *init)
 {
-    return startEngine("main", [init] { return startMainEngine(*init, processScope()); });
+    return startEngine("main", [init] { return startMainEngine(*init, processEngineScope()); });
 }
 
 KESTROVALE_APP_ENTRY QObject *kestrovale_desktopWindowMain(const EngineInit *init)
 {
-    return startEngine("window", [init] { return startWindowEngine(*init, processScope()); });
+    return startEngine("window", [init] { return startWindowEngine(*init, processEngineScope()); });
 }

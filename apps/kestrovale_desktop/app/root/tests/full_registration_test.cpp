@@ -8,8 +8,10 @@
 #include "kestrovale/platform/device/desktop_device_info.h"
 #include "kestrovale/registration/configure_dependencies.h"
 #include "kestrovale/root/main_engine.h"
+#include "kestrovale/root/process_engine_scope.h"
 #include "kestrovale/speech/foreground_cadence.h"
 #include "kestrovale/speech/model_manifest_gate.h"
+#include "kestrovale/speech/speech_model_host.h"
 #include "kestrovale/speech/speech_pack_upgrader.h"
 #include "kestrovale/speech/speech_presence.h"
 #include "kestrovale/shell_surface/shell_page_surface.h"
@@ -104,8 +106,11 @@ TEST_F(FullRegistrationTest, TheMainEngineStartsOnEveryServiceAndEndsWithNothing
                           .window = &window,
                           .preferences = std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
                               .file = data.filePath(u"preferences.json"_s)})};
+    // The scope the program's engines share, as the app library hands it.
+    std::shared_ptr<EngineScope> scope = processEngineScope();
+    const std::weak_ptr<EngineScope> sharedScope = scope;
     std::unique_ptr<QObject> running = startMainEngine(
-        init, std::make_shared<EngineScope>(),
+        init, std::move(scope),
         {.configureDependencies =
              [given = inputs()](AppEngine &engine) { return registerEverything(engine, given); },
          .exitProgram =
@@ -129,10 +134,14 @@ TEST_F(FullRegistrationTest, TheMainEngineStartsOnEveryServiceAndEndsWithNothing
     const std::weak_ptr<DeskUpdateGate> updateGate = services.find<DeskUpdateGate>();
     const std::weak_ptr<ModelManifestGate> manifestGate = services.find<ModelManifestGate>();
     const std::weak_ptr<SpeechPackUpgrader> upgrader = services.find<SpeechPackUpgrader>();
+    // The shared scope holds the speech host as well, for voice lock and the
+    // pack watcher.
+    const std::weak_ptr<SpeechModelHost> speechHost = services.find<SpeechModelHost>();
     ASSERT_FALSE(cadence.expired());
     ASSERT_FALSE(updateGate.expired());
     ASSERT_FALSE(manifestGate.expired());
     ASSERT_FALSE(upgrader.expired());
+    ASSERT_FALSE(speechHost.expired());
 
     running.reset();
     drainEvents();
@@ -142,6 +151,10 @@ TEST_F(FullRegistrationTest, TheMainEngineStartsOnEveryServiceAndEndsWithNothing
     EXPECT_TRUE(updateGate.expired());
     EXPECT_TRUE(manifestGate.expired());
     EXPECT_TRUE(upgrader.expired());
+    // Nothing of the engine is kept to the process's end, where it would go
+    // after the application and out of the sanitizers' sight.
+    EXPECT_TRUE(speechHost.expired()) << "the speech host went with the engine";
+    EXPECT_TRUE(sharedScope.expired()) << "the shared scope went with its last engine";
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "kestrovale/desktop/testing/follow_controller_fixture.h"
 #include "kestrovale/desktop/testing/voice_source_fakes.h"
 
+#include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/engine/testing/memory_secret_store.h"
 
 #include <QTemporaryDir>
 
@@ -198,6 +200,57 @@ TEST_F(EditorVoiceSourceTest, ARememberedInputGoesWithEveryOrderAndOutlivesTheSh
     startReading();
     EXPECT_EQ(hub.orders.last().first, phone);
     EXPECT_EQ(hub.orders.last().second.in, u"mic-2"_s);
+}
+
+TEST_F(EditorVoiceSourceTest, ADevicesRememberedMicrophoneOutlivesItsOrdersAndARestart)
+{
+    // The known-devices record as the program keeps it, in a secret store
+    // that outlives the program; each start reads it anew.
+    const auto secrets = std::make_shared<MemorySecretStore>();
+    const auto startStore = [&secrets] {
+        auto store = std::make_unique<SecureKnownDevicesStore>(secrets,
+                                                               [](const QString &) { return false; });
+        resultOf(store->load());
+        return store;
+    };
+    const auto sourceOver = [this](const SecureKnownDevicesStore &store) {
+        return std::make_unique<EditorVoiceSource>(
+            EditorVoiceSourceSettings{.hub = &hub,
+                                      .preferences = preferences,
+                                      .candidates = [this] { return candidates; },
+                                      .preferredInputs = {.of = [&store](const QString &device) {
+                                          return store.preferredVoiceInputOf(device);
+                                      }}});
+    };
+    auto store = startStore();
+    ASSERT_TRUE(store->remember(phone, u"Phone"_s));
+    store->setPreferredVoiceInput(phone, u"mic-2"_s);
+    drainEvents();
+
+    source = sourceOver(*store);
+    hub.link(phone, true);
+    choose(phone);
+    startReading();
+    source->moved();
+    ASSERT_EQ(hub.orders.size(), 2);
+    EXPECT_EQ(hub.orders.first().second.in, u"mic-2"_s);
+    EXPECT_EQ(hub.orders.last().second.in, u"mic-2"_s);
+
+    // The program quits after the show and starts again over the same record.
+    source.reset();
+    drainEvents();
+    store.reset();
+    hub.orders.clear();
+    store = startStore();
+    EXPECT_EQ(store->preferredVoiceInputOf(phone), u"mic-2"_s) << "the user's choice was kept";
+    source = sourceOver(*store);
+    choose(phone);
+    startReading();
+    ASSERT_FALSE(hub.orders.isEmpty());
+    EXPECT_EQ(hub.orders.last().first, phone);
+    EXPECT_EQ(hub.orders.last().second.in, u"mic-2"_s);
+    source.reset();
+    drainEvents();
 }
 
 TEST_F(EditorVoiceSourceTest, ADeviceThatCanNoLongerListenPausesTheReadWithItsCause)
