@@ -10,16 +10,21 @@ namespace kestrovale::wire {
 
 namespace {
 
-// -2^63 and 2^63, both exact doubles: the half-open range of truncated
-// values a qint64 holds.
-constexpr double lowestInteger = -9223372036854775808.0;
+// -2^63 and 2^63, both exact doubles. Integers just beyond either end of
+// qint64 reach a reader as the double at that end: 2^63 lies outside
+// already, and -2^63, though a qint64 holds it, is also where
+// -9223372036854775809 and its neighbours land, so a real there is refused
+// too rather than read as a number nobody sent. An integer literal of
+// -2^63 is read exactly, as an integer.
+constexpr double belowInteger = -9223372036854775808.0;
 constexpr double beyondInteger = 9223372036854775808.0;
 
-// A real truncated, when a qint64 holds it.
+// A real truncated, when a qint64 holds it and it cannot stand for a
+// number that none holds.
 std::optional<qint64> truncatedOf(double value)
 {
     const double real = std::trunc(value);
-    if (!std::isfinite(real) || real < lowestInteger || real >= beyondInteger)
+    if (!std::isfinite(real) || real <= belowInteger || real >= beyondInteger)
         return std::nullopt;
     return qint64(real);
 }
