@@ -3,6 +3,7 @@
 #include "kestrovale/analytics/analytics_events.h"
 #include "kestrovale/analytics/analytics_record.h"
 #include "kestrovale/analytics/user_properties.h"
+#include "kestrovale/core/json_integer.h"
 
 #include <QDebug>
 #include <QtConcurrent/QtConcurrentRun>
@@ -234,11 +235,10 @@ void AmplitudeAnalytics::restore(const std::optional<OrderedJson> &state)
     if (!state || !state->contains("v") || !state->at("v").is_number_integer() || state->at("v") != 2)
         return;
     const auto storedId = acceptedText(*state, "device_id", isMintedIdShaped);
-    const OrderedJson mintedAt = state->value("minted_at", OrderedJson());
-    if (storedId && mintedAt.is_number_integer() && mintedAt.get<qint64>() >= 0
-        && mintedAt.get<qint64>() <= latestMintTimeMs) {
+    const std::optional<qint64> mintedAt = jsonInteger(state->value("minted_at", OrderedJson()));
+    if (storedId && mintedAt && *mintedAt >= 0 && *mintedAt <= latestMintTimeMs) {
         m_deviceId = storedId;
-        m_mintedAtMs = mintedAt.get<qint64>();
+        m_mintedAtMs = *mintedAt;
         rotateIfExpired();
     }
     const auto storedFleetKey = acceptedText(*state, "fleet_key", isPersonKeyShaped);

@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/atomic_file.h"
 #include "kestrovale/core/json.h"
+#include "kestrovale/core/json_integer.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -41,9 +42,10 @@ Entries entriesOf(const std::optional<QString> &text)
     if (!json.is_object())
         return entries;
     for (const auto &[name, value] : json.items()) {
-        if (!value.is_number_integer())
+        const std::optional<qint64> read = jsonInteger(value);
+        if (!read)
             continue;
-        const qint64 milliseconds = value.get<qint64>();
+        const qint64 milliseconds = *read;
         // A time no date can hold reads as no entry.
         if (milliseconds > mostMilliseconds || milliseconds < -mostMilliseconds)
             continue;

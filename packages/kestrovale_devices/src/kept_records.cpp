@@ -1,6 +1,7 @@
 #include "kestrovale/devices/kept_records.h"
 
 #include "kestrovale/core/json.h"
+#include "kestrovale/core/json_integer.h"
 
 namespace kestrovale {
 
@@ -18,14 +19,13 @@ std::optional<QString> textAt(const OrderedJson &object, const char *key)
     return found == object.end() ? std::nullopt : jsonText(*found);
 }
 
-/// Only a JSON integer qint64 holds (`parseJson` reads larger ones as
-/// doubles, which are no integers here).
+/// Only a JSON integer qint64 holds; reals are no integers here.
 std::optional<qint64> integerAt(const OrderedJson &object, const char *key)
 {
     const auto found = object.find(key);
-    if (found == object.end() || !found->is_number_integer())
+    if (found == object.end())
         return std::nullopt;
-    return found->get<qint64>();
+    return jsonInteger(*found);
 }
 
 std::optional<bool> flagAt(const OrderedJson &object, const char *key)

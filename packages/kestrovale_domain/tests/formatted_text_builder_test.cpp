@@ -110,6 +110,12 @@ TEST(FormattedTextBuilder, BulletsBehindInvisibleCharactersGoToo)
         {QStringLiteral("\u2022\u2003Item"), QStringLiteral("Item")},
         {QStringLiteral("\u2022 \u2022 Item"), QStringLiteral("Item")},
         {QStringLiteral("\uFEFF\u2022 \u200B\u25E6\tItem"), QStringLiteral("Item")},
+        {QStringLiteral("\uFEFF\uFEFF\u2022 Item"), QStringLiteral("Item")},
+        {QStringLiteral("\u2022 \uFEFF\u2022 Item"), QStringLiteral("Item")},
+        {QStringLiteral("\uFEFF\u2022 \uFEFF\u2022 \uFEFF\u2022 Item"), QStringLiteral("Item")},
+        {QStringLiteral("\u2022\uFEFF \uFEFF\u2022\uFEFF Item"), QStringLiteral("Item")},
+        {QStringLiteral("\u2022 \uFEFF\u2022Item"), QStringLiteral("\u2022Item")}, // the last is glued
+        {QStringLiteral("a\u2029\uFEFF\uFEFF\u2022 b"), QStringLiteral("a\n\nb")},
         {QStringLiteral("\u200B\u2022Item"), QStringLiteral("\u200B\u2022Item")}, // glued to its text
         {QStringLiteral("\u2022\u200BItem"), QStringLiteral("\u2022\u200BItem")},
         {QStringLiteral("\uFEFF\u2022"), QStringLiteral("\u2022")}, // alone
@@ -120,8 +126,13 @@ TEST(FormattedTextBuilder, BulletsBehindInvisibleCharactersGoToo)
         {QStringLiteral("a\r\n \r\n\u200B\u2022 b"), QStringLiteral("a\n\nb")},
         {QStringLiteral("a\n\u2022 b"), QStringLiteral("a\n\u2022 b")},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(unitsOf(builtFrom(c.written).text), unitsOf(c.text)) << unitsOf(c.written);
+    for (const auto &c : cases) {
+        const FormattedText once = builtFrom(c.written);
+        EXPECT_EQ(unitsOf(once.text), unitsOf(c.text)) << unitsOf(c.written);
+        // Building from the built text changes nothing: no bullet was left
+        // behind for a second reading to drop.
+        EXPECT_EQ(unitsOf(readAgain(once).text), unitsOf(once.text)) << "read again: " << unitsOf(c.written);
+    }
 }
 
 // Dropping bullets is done once for all: the text of a built text, read

@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/atomic_file.h"
 #include "kestrovale/core/json.h"
+#include "kestrovale/core/json_integer.h"
 #include "kestrovale/core/one_shot.h"
 #include "kestrovale/engine/detach.h"
 
@@ -51,9 +52,10 @@ std::optional<PreferenceValue> fromJson(const OrderedJson &json)
     if (json.is_boolean())
         return PreferenceValue(json.get<bool>());
     if (json.is_number_integer()) {
-        if (json.is_number_unsigned() && json.get<std::uint64_t>() > std::uint64_t(INT64_MAX))
+        const std::optional<qint64> whole = jsonInteger(json);
+        if (!whole)
             return std::nullopt;
-        return PreferenceValue(qint64(json.get<std::int64_t>()));
+        return PreferenceValue(*whole);
     }
     if (json.is_number_float())
         return PreferenceValue(json.get<double>());

@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/atomic_file.h"
 #include "kestrovale/core/json.h"
+#include "kestrovale/core/json_integer.h"
 
 #include <chrono>
 #include <limits>
@@ -67,11 +68,8 @@ void SealedDialReplayGuard::load()
     if (!json.is_object() || !json.contains("seen") || !json["seen"].is_object())
         return;
     for (const auto &[nonce, sealedAt] : json["seen"].items()) {
-        if (sealedAt.is_number_integer() && !sealedAt.is_number_unsigned())
-            m_sealedAtMs.insert(fromJsonString(nonce), sealedAt.get<qint64>());
-        else if (sealedAt.is_number_unsigned()
-                 && sealedAt.get<quint64>() <= quint64(std::numeric_limits<qint64>::max()))
-            m_sealedAtMs.insert(fromJsonString(nonce), qint64(sealedAt.get<quint64>()));
+        if (const std::optional<qint64> ms = jsonInteger(sealedAt))
+            m_sealedAtMs.insert(fromJsonString(nonce), *ms);
     }
     forgetStale(m_settings.clock->currentUtc().millisecondsSinceEpoch());
 }

@@ -1,30 +1,13 @@
 #include "wire_reader.h"
 
+#include "kestrovale/core/json_integer.h"
+
 #include <bit>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <string_view>
 
 namespace kestrovale::wire {
-
-namespace {
-
-// -2^63 and 2^63, both exact doubles: the half-open range of truncated
-// values a qint64 holds.
-constexpr double lowestInteger = -9223372036854775808.0;
-constexpr double beyondInteger = 9223372036854775808.0;
-
-// A real truncated, when a qint64 holds it.
-std::optional<qint64> truncatedOf(double value)
-{
-    const double real = std::trunc(value);
-    if (!std::isfinite(real) || real < lowestInteger || real >= beyondInteger)
-        return std::nullopt;
-    return qint64(real);
-}
-
-} // namespace
 
 std::optional<qint64> integerOf(const WireValue &value)
 {
@@ -32,22 +15,12 @@ std::optional<qint64> integerOf(const WireValue &value)
         return value.integer();
     if (!value.is_number_float())
         return std::nullopt;
-    return truncatedOf(value.number());
+    return wholeOfReal(value.number());
 }
 
 std::optional<qint64> integerOf(const OrderedJson &value)
 {
-    if (value.is_number_unsigned()) {
-        const auto whole = value.get<std::uint64_t>();
-        if (whole > std::uint64_t(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return qint64(whole);
-    }
-    if (value.is_number_integer())
-        return value.get<std::int64_t>();
-    if (!value.is_number_float())
-        return std::nullopt;
-    return truncatedOf(value.get<double>());
+    return jsonWholeNumber(value);
 }
 
 std::optional<double> realOf(const WireValue &value)

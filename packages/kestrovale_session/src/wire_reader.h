@@ -14,7 +14,9 @@ namespace kestrovale::wire {
 
 /// The number as an integer, truncated toward zero; none when it is no
 /// number, or one that no 64-bit integer holds (not finite, or finite but
-/// beyond the range: casting such a double is undefined).
+/// beyond the range: casting such a double is undefined). A real of -2^63
+/// is none too, since integers below the range read as that double; the
+/// integer -2^63 is read.
 std::optional<qint64> integerOf(const WireValue &value);
 std::optional<qint64> integerOf(const OrderedJson &value);
 /// The number as a double; none when it is no number or not finite (an

@@ -2,6 +2,9 @@
 
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/json.h"
+#include "kestrovale/core/json_integer.h"
+
+#include <limits>
 
 namespace kestrovale::speech_detail {
 
@@ -72,9 +75,12 @@ std::optional<ModelRelease> decodeReleaseRecord(const QString &text, const QStri
     for (const auto &[key, target] :
          {std::pair{"residentMb", &release.residentMb}, std::pair{"loadPeakMb", &release.loadPeakMb}}) {
         if (const auto value = found(key); value != record.end()) {
-            if (!value->is_number_integer())
+            // A size int does not hold is refused, not cut to another one.
+            const std::optional<qint64> megabytes = jsonInteger(*value);
+            if (!megabytes || *megabytes < std::numeric_limits<int>::min()
+                || *megabytes > std::numeric_limits<int>::max())
                 return std::nullopt;
-            *target = value->get<int>();
+            *target = int(*megabytes);
         }
     }
     return release;

@@ -128,16 +128,21 @@ TEST(ReleaseRecord, RefusesEveryRecordThatIsNotOneOfItsVersion)
         R"({"version":"2024-06-01","family":"toneCtc","files":[{"name":"m","minimumByteCount":1,"sha256":5}]})",
         R"({"version":"2024-06-01","family":"toneCtc","files":[{"name":"m","minimumByteCount":1}],"writesPunctuation":1})",
         R"({"version":"2024-06-01","family":"toneCtc","files":[{"name":"m","minimumByteCount":1}],"residentMb":"1"})",
+        // Sizes an int does not hold, which a cast would turn into others.
+        R"({"version":"2024-06-01","family":"toneCtc","files":[{"name":"m","minimumByteCount":1}],"residentMb":4294967297})",
+        R"({"version":"2024-06-01","family":"toneCtc","files":[{"name":"m","minimumByteCount":1}],"loadPeakMb":2147483648})",
+        R"({"version":"2024-06-01","family":"toneCtc","files":[{"name":"m","minimumByteCount":1}],"loadPeakMb":-2147483649})",
+        R"({"version":"2024-06-01","family":"toneCtc","files":[{"name":"m","minimumByteCount":1}],"residentMb":9223372036854775808})",
     };
     for (const char *text : bad)
         EXPECT_FALSE(speech_detail::decodeReleaseRecord(QString::fromUtf8(text), u"2024-06-01"_qs)) << text;
     const auto good = speech_detail::decodeReleaseRecord(
         QString::fromUtf8(
-            R"({"version":"2024-06-01","family":"toneCtc","files":[{"name":"m","minimumByteCount":1}],"writesPunctuation":true,"loadPeakMb":7})"),
+            R"({"version":"2024-06-01","family":"toneCtc","files":[{"name":"m","minimumByteCount":1}],"writesPunctuation":true,"loadPeakMb":2147483647})"),
         u"2024-06-01"_qs);
     ASSERT_TRUE(good);
     EXPECT_EQ(good->writesPunctuation, true);
-    EXPECT_EQ(good->loadPeakMb, 7);
+    EXPECT_EQ(good->loadPeakMb, 2147483647);
     EXPECT_FALSE(good->residentMb);
 }
 

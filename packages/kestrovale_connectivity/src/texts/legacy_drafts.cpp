@@ -1,11 +1,8 @@
 #include "draft_json.h"
 #include "hub_texts_state.h"
 
-#include "kestrovale/core/json.h"
+#include "kestrovale/core/json_integer.h"
 #include "kestrovale/data/script_json.h"
-
-#include <cmath>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -18,16 +15,9 @@ namespace {
 std::optional<qint64> wholeNumber(const OrderedJson &object, const char *key)
 {
     const auto found = object.find(key);
-    if (found == object.end() || !found->is_number())
+    if (found == object.end())
         return std::nullopt;
-    if (found->is_number_integer())
-        return found->get<qint64>();
-    const double cut = std::trunc(found->get<double>());
-    // 2^63 is the first double past the range; -2^63 is inside it.
-    constexpr double limit = 9'223'372'036'854'775'808.0;
-    if (!std::isfinite(cut) || cut >= limit || cut < -limit)
-        return std::nullopt;
-    return qint64(cut);
+    return jsonWholeNumber(*found);
 }
 
 struct LegacyDraft {

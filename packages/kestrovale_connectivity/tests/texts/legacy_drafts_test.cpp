@@ -61,12 +61,12 @@ TEST_F(LegacyDraftsTest, EachDraftMovesWithItsRevisionCutAndItsTime)
     resultOf(kept->saveDraft(tab, {.scriptId = u"h"_s, .json = u"{}"_s, .baseRev = 9, .atMs = 9}));
     resultOf(preferences.setText(key, uR"({
         "1": {"deviceId": "tab", "scriptId": "a", "body": "Alpha", "baseRev": 3.7, "updatedAtMs": 1234.9},
-        "2": {"deviceId": "tab", "scriptId": "b", "body": "Bravo", "baseRev": -2.5},
+        "2": {"deviceId": "tab", "scriptId": "b", "body": "Bravo", "baseRev": -2.5, "updatedAtMs": -9223372036854775809},
         "3": {"deviceId": "tab", "scriptId": "c", "body": "Charlie", "baseRev": "7", "updatedAtMs": "x"},
         "4": {"deviceId": "tab", "scriptId": "d", "body": "Delta", "baseRev": 1e30, "updatedAtMs": 55},
         "5": {"deviceId": "tab", "scriptId": "e", "body": "Echo", "baseRev": 4},
         "6": {"deviceId": "tab", "scriptId": "f", "body": "Foxtrot", "baseRev": 4},
-        "7": {"deviceId": "tab", "scriptId": "u", "body": "Uniform"},
+        "7": {"deviceId": "tab", "scriptId": "u", "body": "Uniform", "baseRev": -9223372036854775809},
         "8": {"deviceId": "tab", "scriptId": "g"},
         "9": {"deviceId": 1, "scriptId": "g", "body": "Golf"},
         "10": "Hotel",

@@ -1,5 +1,6 @@
 #include "kestrovale/data/script_json.h"
 
+#include "kestrovale/core/json_integer.h"
 #include "kestrovale/core/white_space.h"
 
 #include <QSet>
@@ -37,11 +38,10 @@ qint64 readInteger(const Json &object, const char *key, qint64 fallback)
     const Json *value = member(object, key);
     if (!value)
         return fallback;
-    if (value->is_number_unsigned())
-        return qint64(value->get<quint64>());
-    if (!value->is_number_integer())
+    const std::optional<qint64> whole = jsonInteger(*value);
+    if (!whole)
         throw WrongType{};
-    return value->get<qint64>();
+    return *whole;
 }
 
 bool readBool(const Json &object, const char *key)
@@ -396,8 +396,8 @@ ScriptDecodeResult ScriptJson::decode(const QString &text)
         return {std::nullopt, ScriptDecodeFault::notAScript, 0};
     try {
         qint64 version = 0;
-        if (const Json *value = member(record, "schemaVersion"); value && value->is_number_integer())
-            version = value->is_number_unsigned() ? qint64(value->get<quint64>()) : value->get<qint64>();
+        if (const Json *value = member(record, "schemaVersion"))
+            version = jsonInteger(*value).value_or(0);
         Script script = fromMap(record);
         return {std::move(script), std::nullopt, version};
     } catch (const WrongType &) {

@@ -1,5 +1,7 @@
 #include "kestrovale/domain/collection.h"
 
+#include "kestrovale/core/json_integer.h"
+
 namespace kestrovale {
 
 OrderedJson Collection::toJson() const
@@ -32,8 +34,10 @@ std::optional<Collection> Collection::fromJson(const OrderedJson &map)
     Collection collection;
     collection.id = *id;
     collection.name = *name;
-    if (const auto color = map.find("colorValue"); color != map.end() && color->is_number_integer())
-        collection.colorValue = color->get<qint64>();
+    if (const auto color = map.find("colorValue"); color != map.end()) {
+        if (const std::optional<qint64> value = jsonInteger(*color))
+            collection.colorValue = *value;
+    }
     if (const auto created = map.find("createdAt"); created != map.end()) {
         if (const std::optional<QString> text = jsonText(*created))
             collection.createdAt = DateTime::parseIso(*text);

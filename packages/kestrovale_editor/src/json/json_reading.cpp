@@ -1,5 +1,7 @@
 #include "json_reading.h"
 
+#include "kestrovale/core/json_integer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -74,10 +76,8 @@ static std::optional<qint64> readWhole(const OrderedJson &object, const char *ke
     if (!value->is_number())
         fail(key, "a number");
     // An integer stays exact; a real (or an integer beyond 64 bits) goes through double.
-    if (value->is_number_integer() && !value->is_number_unsigned())
-        return std::clamp(value->get<qint64>(), -limit, limit);
-    if (value->is_number_unsigned() && value->get<quint64>() <= quint64(limit))
-        return qint64(value->get<quint64>());
+    if (const std::optional<qint64> whole = jsonInteger(*value))
+        return std::clamp(*whole, -limit, limit);
     const double real = value->get<double>();
     return limitedWhole(nearest ? std::round(real) : std::trunc(real), limit);
 }

@@ -2,12 +2,12 @@
 
 #include "kestrovale/core/date_time.h"
 #include "kestrovale/core/json.h"
+#include "kestrovale/core/json_integer.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,19 +16,6 @@ namespace kestrovale {
 namespace {
 
 constexpr qint64 maxFileBytes = 4294967296;
-
-std::optional<qint64> integerOf(const OrderedJson &value)
-{
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > std::uint64_t(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return qint64(number);
-    }
-    if (value.is_number_integer())
-        return value.get<std::int64_t>();
-    return std::nullopt;
-}
 
 const OrderedJson *field(const OrderedJson &object, const char *key)
 {
@@ -76,7 +63,7 @@ std::optional<RemoteModelFile> fileOf(const OrderedJson &item, const ManifestUrl
         return std::nullopt;
     const auto nameText = jsonText(*name);
     const auto urlText = jsonText(*url);
-    const auto size = integerOf(*bytes);
+    const auto size = jsonInteger(*bytes);
     const auto digest = jsonText(*sha256);
     if (!nameText || !isFileName(*nameText) || !urlText || !isAllowedFileUrl(*urlText, urls) || !size
         || *size < 1 || *size > maxFileBytes || !digest || !isLowerHexDigest(*digest))
@@ -142,12 +129,12 @@ std::optional<ModelRelease> releaseOf(const OrderedJson &item, const SpeechModel
     release.family = parsedFamily;
 
     const OrderedJson *minBuild = field(item, "minAppBuild");
-    const auto minimum = minBuild ? integerOf(*minBuild) : std::nullopt;
+    const auto minimum = minBuild ? jsonInteger(*minBuild) : std::nullopt;
     if (!minimum || *minimum < 0)
         return std::nullopt;
     std::optional<qint64> maximum;
     if (const OrderedJson *maxBuild = field(item, "maxAppBuild")) {
-        maximum = integerOf(*maxBuild);
+        maximum = jsonInteger(*maxBuild);
         if (!maximum || *maximum < *minimum)
             return std::nullopt;
     }
@@ -162,13 +149,13 @@ std::optional<ModelRelease> releaseOf(const OrderedJson &item, const SpeechModel
     release.superseded = superseded.value_or(false);
 
     if (const OrderedJson *resident = field(item, "residentMb")) {
-        const auto value = integerOf(*resident);
+        const auto value = jsonInteger(*resident);
         if (!value || *value < 16 || *value > 8192)
             return std::nullopt;
         release.residentMb = int(*value);
     }
     if (const OrderedJson *peak = field(item, "loadPeakMb")) {
-        const auto value = integerOf(*peak);
+        const auto value = jsonInteger(*peak);
         if (!value || *value < release.residentMb.value_or(16) || *value > 16384)
             return std::nullopt;
         release.loadPeakMb = int(*value);
@@ -259,8 +246,8 @@ std::optional<ModelManifest> ModelManifest::parseAndVerify(const QString &envelo
     const OrderedJson *published = field(body, "publishedAt");
     const OrderedJson *packs = field(body, "packs");
     // 0 stands for absent or not an integer: both are refused.
-    const qint64 schemaVersion = schema ? integerOf(*schema).value_or(0) : 0;
-    const qint64 sequence = sequenceField ? integerOf(*sequenceField).value_or(0) : 0;
+    const qint64 schemaVersion = schema ? jsonInteger(*schema).value_or(0) : 0;
+    const qint64 sequence = sequenceField ? jsonInteger(*sequenceField).value_or(0) : 0;
     const auto publishedText = published ? jsonText(*published) : std::nullopt;
     if (schemaVersion != 1 || sequence < 1 || !publishedText || publishedText->isEmpty()
         || !DateTime::parseIso(*publishedText) || !packs || !packs->is_object())

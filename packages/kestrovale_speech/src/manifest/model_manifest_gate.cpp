@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/atomic_file.h"
 #include "kestrovale/core/json.h"
+#include "kestrovale/core/json_integer.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 
 #include <QCryptographicHash>
@@ -66,16 +67,18 @@ struct ModelManifestGate::Private {
         const OrderedJson meta = parseJson(text.value());
         if (meta.is_discarded() || !meta.is_object())
             return;
-        if (const auto found = meta.find("sequence"); found != meta.end() && found->is_number_integer()) {
-            if (const auto value = found->get<qint64>(); value >= 0)
-                storedSequence = value;
+        if (const auto found = meta.find("sequence"); found != meta.end()) {
+            if (const std::optional<qint64> value = jsonInteger(*found); value && *value >= 0)
+                storedSequence = *value;
         }
         if (const auto found = meta.find("etag"); found != meta.end()) {
             if (const auto value = jsonText(*found); value && !value->isEmpty())
                 storedEtag = *value;
         }
-        if (const auto found = meta.find("checkedAtMs"); found != meta.end() && found->is_number_integer())
-            lastCheckMs = found->get<qint64>();
+        if (const auto found = meta.find("checkedAtMs"); found != meta.end()) {
+            if (const std::optional<qint64> value = jsonInteger(*found))
+                lastCheckMs = *value;
+        }
     }
 
     Result<void, FileError> writeFile(const QString &path, const QByteArray &bytes)

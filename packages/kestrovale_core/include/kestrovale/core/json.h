@@ -22,8 +22,8 @@ QString fromJsonString(const std::string &utf8);
 /// JSON. Never throws. A "\u" escape of a lone surrogate, which other
 /// writers produce for texts holding one, reads as U+FFFD instead of
 /// refusing the whole text. An integer reads as an integer only when qint64
-/// holds it (then `get<qint64>()` is exact); any larger or smaller one reads
-/// as the nearest double, so no integer reader sees it wrapped.
+/// holds it (then `jsonInteger` reads it exactly); any larger or smaller one
+/// reads as the nearest double, so no integer reader sees it wrapped.
 OrderedJson parseJson(const QString &text);
 
 /// The string of a JSON value, or none when it is not a string.
