@@ -18,12 +18,13 @@
 namespace kestrovale {
 namespace {
 
-// A document the reader went through is read, even when it holds no text
-// (no body, blank paragraphs, a bare group): only the reader's own flag says
-// something was lost, so an empty Word or RTF file is not marked like one
-// that could not be opened.
+// A reading without text is the unreadable document, whichever way the
+// document came to hold none (no body, blank paragraphs, a bare group), as
+// for every other kind of file.
 FileExtraction fromReading(const DocumentReading &reading)
 {
+    if (reading.formatted.text.isEmpty())
+        return FileExtraction::empty();
     return FileExtraction{.text = reading.formatted.text,
                           .emptyOrLossy = reading.lossy,
                           .storedFormat = reading.formatted.format};

@@ -120,47 +120,38 @@ QByteArray wordDocument(const QByteArray &body)
               + "</w:document>"}});
 }
 
-// A Word or RTF document that holds no text is read all the same: its text is
-// empty, its format stored, and only the reader's own flag is carried, so
-// nothing is marked lost unless the reader dropped something. Only a Word
-// file that cannot be opened as one is the unreadable document.
-TEST(FileTextExtractor, DocumentsWithoutTextCarryOnlyTheReadersFlag)
+// A Word or RTF document that holds no text, however it comes to hold none,
+// is unreadable like every other: no text, flagged, no format stored.
+TEST(FileTextExtractor, DocumentsWithoutTextAreUnreadable)
 {
-    const ExtractionDescription read{.stored = true};
-    const ExtractionDescription readLossy{.emptyOrLossy = true, .stored = true};
     const struct {
         const char *what;
         QByteArray bytes;
         QString name;
-        ExtractionDescription expected;
     } cases[] = {
-        {"no bytes", {}, u"empty.docx"_s, kEmpty},
-        {"an empty archive", storedZip({}), u"empty.docx"_s, kEmpty},
-        {"no main part", storedZip({{u"word/styles.xml"_s, "<w:styles/>"}}), u"parts.docx"_s, kEmpty},
-        {"an empty main part", storedZip({{u"word/document.xml"_s, {}}}), u"part.docx"_s, read},
-        {"no body", wordDocument({}), u"bodiless.docx"_s, read},
-        {"an empty body", wordDocument("<w:body/>"), u"body.docx"_s, read},
-        {"empty paragraphs", wordDocument("<w:body><w:p/><w:p><w:pPr/></w:p></w:body>"), u"paragraphs.docx"_s,
-         read},
+        {"no bytes", {}, u"empty.docx"_s},
+        {"an empty archive", storedZip({}), u"empty.docx"_s},
+        {"no main part", storedZip({{u"word/styles.xml"_s, "<w:styles/>"}}), u"parts.docx"_s},
+        {"an empty main part", storedZip({{u"word/document.xml"_s, {}}}), u"part.docx"_s},
+        {"no body", wordDocument({}), u"bodiless.docx"_s},
+        {"an empty body", wordDocument("<w:body/>"), u"body.docx"_s},
+        {"empty paragraphs", wordDocument("<w:body><w:p/><w:p><w:pPr/></w:p></w:body>"),
+         u"paragraphs.docx"_s},
         {"blank runs",
          wordDocument(R"(<w:body><w:p><w:r><w:t xml:space="preserve">  </w:t><w:tab/><w:br/></w:r></w:p>)"
                       R"(<w:p><w:r><w:t>&#160;</w:t></w:r></w:p></w:body>)"),
-         u"blank.docx"_s, read},
-        {"a real document without text", fixtureBytes(u"real/no_text.docx"_s), u"no_text.docx"_s, read},
-        {"a table of empty cells",
-         wordDocument("<w:body><w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl></w:body>"), u"table.docx"_s,
-         readLossy},
-        {"no bytes", {}, u"empty.rtf"_s, read},
-        {"a bare group", R"({\rtf1})", u"bare.rtf"_s, read},
-        {"blanks", " \r\n\t ", u"blank.rtf"_s, read},
-        {"blank paragraphs", R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 \par   \par\tab\line })", u"blank.rtf"_s,
-         read},
-        {"skipped groups only", R"({\rtf1{\*\generator Writer;}{\info{\title Talk}}})", u"info.rtf"_s, read},
-        {"a real document without text", fixtureBytes(u"real/no_text.rtf"_s), u"no_text.rtf"_s, read},
-        {"a picture only", R"({\rtf1{\pict\pngblip 89504e47}})", u"picture.rtf"_s, readLossy},
+         u"blank.docx"_s},
+        {"a real document without text", fixtureBytes(u"real/no_text.docx"_s), u"no_text.docx"_s},
+        {"no bytes", {}, u"empty.rtf"_s},
+        {"a bare group", R"({\rtf1})", u"bare.rtf"_s},
+        {"blanks", " \r\n\t ", u"blank.rtf"_s},
+        {"blank paragraphs", R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 \par   \par\tab\line })",
+         u"blank.rtf"_s},
+        {"skipped groups only", R"({\rtf1{\*\generator Writer;}{\info{\title Talk}}})", u"info.rtf"_s},
+        {"a real document without text", fixtureBytes(u"real/no_text.rtf"_s), u"no_text.rtf"_s},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(describe(extractFileText(c.bytes, c.name)), c.expected)
+        EXPECT_EQ(describe(extractFileText(c.bytes, c.name)), kEmpty)
             << c.what << " in " << c.name.toStdString();
 
     // The same shapes with a word in them are read.
