@@ -28,6 +28,12 @@ namespace {
 // its first view are made, before frames make what is missing themselves.
 constexpr double openingLimitMs = 150;
 
+// Qt's raster engine hands a blend of 96 rows or more to its thread pool and
+// waits for the pool to finish it: on a busy machine the frame then waits
+// for threads the scheduler runs late. The veil is laid in fills of fewer
+// rows, on the thread that paints.
+constexpr int veilRowsPerFill = 64;
+
 } // namespace
 
 bool PrompterText::Private::followShift() const
@@ -310,11 +316,19 @@ void PrompterText::Private::veilOutsideTheFocusBand(QPainter &painter, QSizeF si
                                         QSizeF(part.size()) / devicePixelRatio));
             }
             for (const QRectF &part : std::as_const(parts)) {
-                // A steady strength is a plain fill, much cheaper than the gradient's.
-                if (fromStrength == toStrength)
-                    onto.fillRect(part, veilOf(fromStrength));
-                else
-                    onto.fillRect(part, veil);
+                // Parts lie on whole device rows, and so do their pieces.
+                const int partBottom = int(std::lround(part.bottom() * devicePixelRatio));
+                for (int row = int(std::lround(part.top() * devicePixelRatio)); row < partBottom;
+                     row += veilRowsPerFill) {
+                    const QRectF piece(part.left(), row / devicePixelRatio, part.width(),
+                                       (std::min(row + veilRowsPerFill, partBottom) - row)
+                                           / devicePixelRatio);
+                    // A steady strength is a plain fill, much cheaper than the gradient's.
+                    if (fromStrength == toStrength)
+                        onto.fillRect(piece, veilOf(fromStrength));
+                    else
+                        onto.fillRect(piece, veil);
+                }
             }
         }
     };

@@ -5,6 +5,7 @@
 #include "kestrovale/prompter/prompter_text.h"
 #include "kestrovale/prompter/prompter_text_scrolling.h"
 #include "kestrovale/prompter/testing/fake_frame_clock.h"
+#include "text/glyph_image_cache.h"
 #include "text/image_buffers.h"
 #include "text_fixture.h"
 
@@ -146,6 +147,39 @@ TEST_F(PrompterTextBetweenFrames, AReadOpenedMidwayShowsTheGroundThenItsFirstVie
         const QImage expected = drawnAtOnce(*output.text);
         EXPECT_TRUE(sameImage(output.frame(), expected)) << enumName(mode).toStdString();
         EXPECT_FALSE(output.text->hasFirstViewToShow()) << "shown";
+    }
+}
+
+TEST_F(PrompterTextBetweenFrames, TheFrameThatShowsAReadsFirstViewMakesNoImageOfItsOwn)
+{
+    // Each mode at a type size of its own, so that the shared cache holds
+    // none of its glyphs when the read opens.
+    const struct {
+        ReadingMode mode;
+        double fontScale;
+    } cases[] = {{ReadingMode::plain, 1.15}, {ReadingMode::glow, 1.25}, {ReadingMode::karaoke, 1.35}};
+    for (const auto &c : cases) {
+        Output output;
+        PrompterTextInputs inputs = readAt(300, c.mode);
+        inputs.fontScale = c.fontScale;
+        const qsizetype glyphsBefore = GlyphImageCache::shared().glyphCount();
+        output.text->setInputs(inputs);
+        // Laid out whole up front, so that the text drawn at once to compare
+        // with, after the frame, moves no estimate in it.
+        (void)output.text->layoutModel();
+        EXPECT_TRUE(onlyGround(output.frame())) << "the opening's first frame makes nothing";
+        ASSERT_TRUE(waitUntil([&] { return output.text->hasFirstViewToShow(); }));
+        const qsizetype glyphsMade = GlyphImageCache::shared().glyphCount();
+        const qsizetype imagesMade = ImageBuffers::shared().lentBytes();
+        EXPECT_GT(glyphsMade, glyphsBefore) << "the view's glyphs are made between frames";
+
+        const QImage shown = output.frame();
+        EXPECT_EQ(GlyphImageCache::shared().glyphCount(), glyphsMade)
+            << enumName(c.mode).toStdString() << ": no glyph image is made by the frame";
+        EXPECT_EQ(ImageBuffers::shared().lentBytes(), imagesMade)
+            << enumName(c.mode).toStdString() << ": no band is made by the frame";
+        EXPECT_TRUE(sameImage(shown, drawnAtOnce(*output.text))) << enumName(c.mode).toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !output.text->isMakingImagesBetweenFrames(); }));
     }
 }
 
