@@ -119,8 +119,8 @@ void KeyRow::refresh()
         m_pill = nullptr;
     }
     if (state == KeyState::valid)
-        m_pill = new DeskPill(texts.aiKeyWorks(), PillTone::green, {.icon = u"checkCircle"_s, .small = true},
-                              this);
+        m_pill = new DeskPill(texts.aiKeyWorks(), PillTone::green,
+                              {.icon = u"checkCircle"_s, .small = true, .fit = true}, this);
     else if (state == KeyState::invalid)
         m_pill = new DeskPill(texts.aiError(m_model->failure()), PillTone::amber,
                               {.icon = u"warn"_s, .small = true, .fit = true}, this);
