@@ -53,8 +53,9 @@ packages+=(qt6-httpserver-dev)
 
 # Secrets (the presence key, later sign-in tokens and keys): the login
 # keyring through qtkeychain; its tests run their own gnome-keyring daemon
-# inside a private session bus (dbus-run-session, from dbus-daemon).
-packages+=(qtkeychain-qt6-dev gnome-keyring dbus-daemon)
+# inside a private session bus (dbus-run-session, from dbus-daemon), and
+# look saved keys up with the system's own secret-tool (libsecret-tools).
+packages+=(qtkeychain-qt6-dev gnome-keyring dbus-daemon libsecret-tools)
 
 # Microphone capture: Qt Multimedia over PulseAudio or PipeWire's pulse
 # server; Qt's default media backend needs GStreamer's base plugins, else it

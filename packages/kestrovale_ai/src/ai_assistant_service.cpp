@@ -137,7 +137,7 @@ QCoro::Task<Result<void, SecretStoreError>> AiAssistantService::saveKey(AiProvid
     co_return co_await saving;
 }
 
-QCoro::Task<AiKeyCheck> AiAssistantService::verifyKey(AiProvider provider)
+QCoro::Task<AiKeyVerdict> AiAssistantService::verifyKey(AiProvider provider)
 {
     const std::shared_ptr<const State> state = m_state;
     auto reading = storedText(state->settings.secrets, keyName(provider));

@@ -105,16 +105,16 @@ OrderedJson messageJson(const AiMessage &message)
     return item;
 }
 
-AiKeyCheck keyCheckOf(const Result<AiHttpResponse, AiHttpError> &response)
+AiKeyVerdict keyCheckOf(const Result<AiHttpResponse, AiHttpError> &response)
 {
     if (!response)
-        return AiKeyCheck::couldNotCheck;
+        return {AiKeyCheck::couldNotCheck, describe(response.error())};
     const int status = response->status();
     if (status == 200)
         return AiKeyCheck::accepted;
     if (status == 401 || status == 403)
         return AiKeyCheck::rejected;
-    return AiKeyCheck::couldNotCheck;
+    return {AiKeyCheck::couldNotCheck, u"HTTP "_s + QString::number(status)};
 }
 
 /// The list body with status 200, or the request error.
@@ -190,7 +190,7 @@ AiHeaders openAiHeaders(const QString &key)
 
 } // namespace
 
-QCoro::Task<AiKeyCheck> AnthropicClient::verifyKey(QString key)
+QCoro::Task<AiKeyVerdict> AnthropicClient::verifyKey(QString key)
 {
     const auto http = m_settings.http;
     auto sending = http->send(AiHttpRequest{.method = "GET",
@@ -246,7 +246,7 @@ QUrl OpenAiClient::defaultBaseUrl()
 
 OpenAiClient::OpenAiClient(AiClientSettings settings) : m_settings(std::move(settings)) {}
 
-QCoro::Task<AiKeyCheck> OpenAiClient::verifyKey(QString key)
+QCoro::Task<AiKeyVerdict> OpenAiClient::verifyKey(QString key)
 {
     const auto http = m_settings.http;
     auto sending = http->send(AiHttpRequest{.method = "GET",

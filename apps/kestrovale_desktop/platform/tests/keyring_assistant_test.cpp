@@ -102,7 +102,7 @@ TEST_F(KeyringAssistantTest, AfterAChatTheKeyIsInNoLogAndNoFile)
 
     ASSERT_TRUE(chatted) << toString(chatted.error()).toStdString();
     EXPECT_EQ(pieces, QStringList{u"ok"_s});
-    EXPECT_EQ(check, AiKeyCheck::rejected);
+    EXPECT_EQ(check.check, AiKeyCheck::rejected);
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests()[0].headers.value("x-api-key"), key.toUtf8());
     EXPECT_FALSE(messages.isEmpty()) << "the exchanges were logged";

@@ -45,7 +45,7 @@ TEST_F(AssistantServiceTest, KeysAreTrimmedAndABlankOneDeletes)
     EXPECT_FALSE(secrets->values.contains(u"ai.key.openai"_s));
     EXPECT_FALSE(*finish(service.hasKey(AiProvider::openai)));
     EXPECT_EQ(finish(service.connectionState()), AiConnectionState::disconnected);
-    EXPECT_EQ(finish(service.verifyKey(AiProvider::openai)), AiKeyCheck::noKey);
+    EXPECT_EQ(finish(service.verifyKey(AiProvider::openai)).check, AiKeyCheck::noKey);
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -192,7 +192,7 @@ TEST_F(AssistantServiceTest, CallsUnderWayOutliveTheirService)
     });
     auto service = std::make_unique<AiAssistantService>(serviceWith());
     secrets->holdReads();
-    Running<AiKeyCheck> checking(service->verifyKey(AiProvider::openai));
+    Running<AiKeyVerdict> checking(service->verifyKey(AiProvider::openai));
     Running<AiConnectionState> asking(service->connectionState());
     Running<AiModel> choosing(service->currentModel());
     Running<QList<AiModel>> listing(service->connectionModels());
@@ -207,7 +207,7 @@ TEST_F(AssistantServiceTest, CallsUnderWayOutliveTheirService)
     ASSERT_TRUE(waitUntil([&] {
         return checking.done() && asking.done() && choosing.done() && listing.done() && chatting.done();
     }));
-    EXPECT_EQ(checking.result(), AiKeyCheck::accepted);
+    EXPECT_EQ(checking.result().check, AiKeyCheck::accepted);
     EXPECT_EQ(asking.result(), AiConnectionState::byok);
     EXPECT_EQ(choosing.result().id, u"gpt-5.2"_s);
     ASSERT_TRUE(chatting.result()) << toString(chatting.result().error()).toStdString();

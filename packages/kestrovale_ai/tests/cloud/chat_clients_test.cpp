@@ -291,9 +291,13 @@ TEST_P(KeyCheckTest, KeyChecksAskTheFreeModelList)
     // Qt sends a request once more when the connection drops before any answer.
     const int times = answer.reset ? 2 : 1;
     server.scriptTimes(times, [answer](const LoopbackServer::Request &, LoopbackServer &) { return answer; });
-    EXPECT_EQ(finish(AnthropicClient(settings()).verifyKey(u"k1"_s)), GetParam().check);
+    const AiKeyVerdict anthropic = finish(AnthropicClient(settings()).verifyKey(u"k1"_s));
+    EXPECT_EQ(anthropic.check, GetParam().check);
+    // Only a check that could not be made says why, for the settings to show.
+    EXPECT_EQ(anthropic.failure.isEmpty(), GetParam().check != AiKeyCheck::couldNotCheck)
+        << anthropic.failure.toStdString();
     server.scriptTimes(times, [answer](const LoopbackServer::Request &, LoopbackServer &) { return answer; });
-    EXPECT_EQ(finish(OpenAiClient(settings()).verifyKey(u"k2"_s)), GetParam().check);
+    EXPECT_EQ(finish(OpenAiClient(settings()).verifyKey(u"k2"_s)).check, GetParam().check);
     if (!answer.reset) {
         ASSERT_EQ(server.requests().size(), 2);
     }

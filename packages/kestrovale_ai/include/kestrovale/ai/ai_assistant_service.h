@@ -113,6 +113,8 @@ struct AiAssistantSettings {
 class AiAssistantService
 {
 public:
+    /// Under this name in an engine's services, for screens that find it there.
+    static constexpr QStringView serviceKey = u"AiAssistantService";
     static QString keyName(AiProvider provider);
     static constexpr QStringView defaultModelKey = u"ai.defaultModel";
 
@@ -122,7 +124,7 @@ public:
     QCoro::Task<Result<bool, SecretStoreError>> hasKey(AiProvider provider);
     /// Keeps the trimmed key; nothing left deletes it. Without a keyring it fails.
     QCoro::Task<Result<void, SecretStoreError>> saveKey(AiProvider provider, QString key);
-    QCoro::Task<AiKeyCheck> verifyKey(AiProvider provider);
+    QCoro::Task<AiKeyVerdict> verifyKey(AiProvider provider);
 
     QCoro::Task<Result<std::optional<QString>, SecretStoreError>> defaultModelId();
     QCoro::Task<Result<void, SecretStoreError>> saveDefaultModelId(QString id);

@@ -26,6 +26,19 @@ constexpr auto enumNamesOf(AiKeyCheck)
     return enumNameList(u"AiKeyCheck", {u"accepted", u"rejected", u"couldNotCheck", u"noKey"});
 }
 
+/// A key check's finding, and when the request itself failed, why (the
+/// failure's `describe`), so a screen can say more than "it did not work".
+struct AiKeyVerdict {
+    AiKeyVerdict(AiKeyCheck found = AiKeyCheck::noKey, QString why = {})
+        : check(found), failure(std::move(why))
+    {
+    }
+    AiKeyCheck check;
+    /// Empty unless `check` is `couldNotCheck`.
+    QString failure;
+    friend bool operator==(const AiKeyVerdict &, const AiKeyVerdict &) = default;
+};
+
 struct AiClientSettings {
     /// The provider's API address; the paths "/v1/…" are appended.
     QUrl baseUrl;
@@ -41,7 +54,7 @@ class AiProviderClient
 public:
     virtual ~AiProviderClient() = default;
     /// Asks the model list, which costs nothing, with the key.
-    virtual QCoro::Task<AiKeyCheck> verifyKey(QString key) = 0;
+    virtual QCoro::Task<AiKeyVerdict> verifyKey(QString key) = 0;
     /// The provider's chat models.
     virtual QCoro::Task<Result<QList<AiModel>, AiChatError>> listModels(QString key) = 0;
     /// The answer's text pieces; nothing is sent until listened to.
@@ -56,7 +69,7 @@ public:
     static QUrl defaultBaseUrl();
     explicit AnthropicClient(AiClientSettings settings);
 
-    QCoro::Task<AiKeyCheck> verifyKey(QString key) override;
+    QCoro::Task<AiKeyVerdict> verifyKey(QString key) override;
     QCoro::Task<Result<QList<AiModel>, AiChatError>> listModels(QString key) override;
     AiChatStream chatStream(QString key, QList<AiMessage> messages, AiModel model, QString system) override;
 
@@ -74,7 +87,7 @@ public:
     static QUrl defaultBaseUrl();
     explicit OpenAiClient(AiClientSettings settings);
 
-    QCoro::Task<AiKeyCheck> verifyKey(QString key) override;
+    QCoro::Task<AiKeyVerdict> verifyKey(QString key) override;
     QCoro::Task<Result<QList<AiModel>, AiChatError>> listModels(QString key) override;
     AiChatStream chatStream(QString key, QList<AiMessage> messages, AiModel model, QString system) override;
 

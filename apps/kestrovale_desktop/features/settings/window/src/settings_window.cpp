@@ -5,6 +5,7 @@
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
+#include "kestrovale/ai/ai_assistant_service.h"
 #include "kestrovale/analytics/desktop_measurement.h"
 #include "kestrovale/consent_ask/browser_opener.h"
 #include "kestrovale/consent_ask/crash_ask_card.h"
@@ -15,6 +16,7 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/desk/components/hover_row.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/settings_window/ai_assistant_panel.h"
 #include "kestrovale/settings_window/general_panel.h"
 #include "kestrovale/settings_window/keymap_settings_panel.h"
 #include "kestrovale/settings_window/labs_panel.h"
@@ -316,7 +318,7 @@ QWidget *SettingsWindow::makePanel(SettingsSection section)
         break;
     case SettingsSection::aiKeys: {
         // The AI settings on top; they bring the section's heading. The
-        // panel of the user's own keys is not built yet.
+        // user's own keys below, when the engine has the assistant.
         AppEngine *engine = AppEngine::of(m_scroll);
         if (!engine || !DesktopAi::current(engine->services()))
             break;
@@ -326,6 +328,8 @@ QWidget *SettingsWindow::makePanel(SettingsSection section)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         column->addWidget(new DeskAiCloudSection(engine->services(), panel));
+        if (std::shared_ptr<AiAssistantService> assistant = engine->services().find<AiAssistantService>())
+            column->addWidget(new AiAssistantPanel(std::move(assistant), panel));
         return panel;
     }
     case SettingsSection::voice: {
