@@ -4,6 +4,7 @@
 #include "preference_measurement_store.h"
 #include "voice_source_factory.h"
 
+#include "kestrovale/ai/ai_assistant_service.h"
 #include "kestrovale/analytics/desktop_measurement.h"
 #include "kestrovale/connectivity/device_alias_store.h"
 #include "kestrovale/connectivity/device_identity_store.h"
@@ -405,6 +406,9 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     ai.owner = installationOwner(engine);
     ai.timers = engine.sharedTimers();
     DesktopAi::registerIn(services, preferences, supportFolder, std::move(ai));
+    // The user's own AI keys, for the settings: kept only in the keyring,
+    // which the assistant reads again at every call.
+    services.add(std::make_shared<AiAssistantService>(AiAssistantSettings{.secrets = secrets}));
     const auto deviceFacts = std::make_shared<DesktopDeviceInfoSource>(
         inputs.createDeviceProbe ? inputs.createDeviceProbe() : DesktopDeviceInfoSource::platformProbe());
     services.add(deviceFacts);

@@ -2,6 +2,7 @@
 // program does it. Ending it disposes every service; under the sanitizers
 // this is where a service that reaches into one gone before it shows.
 
+#include "kestrovale/ai/ai_assistant_service.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/testing/memory_secret_store.h"
 #include "kestrovale/desktop_engine/app_engine.h"
@@ -142,6 +143,8 @@ TEST_F(FullRegistrationTest, TheMainEngineStartsOnEveryServiceAndEndsWithNothing
     ASSERT_FALSE(manifestGate.expired());
     ASSERT_FALSE(upgrader.expired());
     ASSERT_FALSE(speechHost.expired());
+    // The settings' AI keys panel finds the assistant by type.
+    EXPECT_NE(services.find<AiAssistantService>(), nullptr);
 
     running.reset();
     drainEvents();
