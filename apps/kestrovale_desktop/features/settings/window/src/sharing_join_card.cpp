@@ -2,7 +2,6 @@
 
 #include "themed.h"
 
-#include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/desk/components/card_paint.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_type.h"
@@ -10,7 +9,6 @@
 #include "kestrovale/devices/qr_code_view.h"
 #include "kestrovale/l10n/localization_scope.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -49,16 +47,6 @@ protected:
     }
 };
 
-QFont pinFont()
-{
-    QFont font = QApplication::font();
-    font.setFamilies(DeskType::monoFamilies());
-    font.setStyleHint(QFont::Monospace);
-    setLogicalPixelSize(font, 19);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
 } // namespace
 
 PinBoxes::PinBoxes(QString pin, QWidget *parent) : QWidget(parent), m_pin(std::move(pin))
@@ -78,13 +66,14 @@ void PinBoxes::paintEvent(QPaintEvent *)
     const DeskColors &colors = desk(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(pinFont());
+    const TextStyle digits = DeskType::mono(colors.text, 19, {.weight = 600});
+    painter.setFont(digits.font);
     for (int index = 0; index < m_pin.size(); ++index) {
         const QRectF box(index * (boxWidth + gap), 0, boxWidth, boxHeight);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(colors.fill2));
         painter.drawRoundedRect(box, 8, 8);
-        painter.setPen(QColor::fromRgba(colors.text));
+        painter.setPen(QColor::fromRgba(digits.color));
         painter.drawText(box, Qt::AlignCenter, m_pin.mid(index, 1));
     }
 }

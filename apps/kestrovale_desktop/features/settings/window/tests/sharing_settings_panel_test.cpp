@@ -70,6 +70,13 @@ protected:
         return panel ? dynamic_cast<T *>(panel->part(key)) : nullptr;
     }
 
+    /// Taps the part once the rebuilt panel is shown, as a user would.
+    void press(const QString &key)
+    {
+        drainEvents();
+        tap(part(key));
+    }
+
     QString textOf(const QString &key) const
     {
         const auto *label = part<QLabel>(key);
@@ -116,7 +123,7 @@ TEST_F(SharingPanelTest, NotHostingShowsThePlaceholderAndNoMembersAndTheSwitchSt
     EXPECT_TRUE(part(u"sharing-no-members"_s));
     EXPECT_EQ(part<PinBoxes>(u"sharing-pin"_s)->pin(), QString());
 
-    tap(part(u"sharing-hosting"_s));
+    press(u"sharing-hosting"_s);
     ASSERT_TRUE(f.stepUntil([&] { return panel->state().hosting; }));
     EXPECT_EQ(textOf(u"sharing-hosting-title"_s), u"Hosting a session"_s);
     EXPECT_TRUE(part<DeskToggle>(u"sharing-hosting"_s)->value());
@@ -128,7 +135,7 @@ TEST_F(SharingPanelTest, NotHostingShowsThePlaceholderAndNoMembersAndTheSwitchSt
     EXPECT_EQ(f.hub->pin().size(), 4);
     EXPECT_TRUE(part(u"sharing-no-members"_s)) << "hosting, nobody joined yet";
 
-    tap(part(u"sharing-hosting"_s));
+    press(u"sharing-hosting"_s);
     ASSERT_TRUE(f.stepUntil([&] { return !panel->state().hosting; }));
     EXPECT_FALSE(f.hub->isHosting());
     EXPECT_TRUE(part(u"sharing-code-placeholder"_s));
@@ -146,7 +153,7 @@ TEST_F(SharingPanelTest, WithoutARelayInternetJoiningIsUnavailableAndItsSwitchDo
     EXPECT_FALSE(pill->isOn());
     EXPECT_EQ(pill->label(), u"Off"_s);
     EXPECT_EQ(pill->tone(), PillTone::gray);
-    tap(part(u"sharing-internet-allow"_s));
+    press(u"sharing-internet-allow"_s);
     drainEvents();
     EXPECT_FALSE(sharing->lanOnly()) << "the switch is disabled without a relay";
     EXPECT_FALSE(part(u"sharing-relay-exposed"_s));
@@ -230,7 +237,7 @@ TEST_F(SharingPanelWithRelayTest, ForbiddingTheInternetWhileItsRoomIsOpenAsksToR
     EXPECT_FALSE(part(u"sharing-relay-exposed"_s));
     const QString sessionBefore = *f.hub->invite()->sessionId;
 
-    tap(part(u"sharing-internet-allow"_s));
+    press(u"sharing-internet-allow"_s);
     EXPECT_TRUE(sharing->lanOnly());
     EXPECT_FALSE(part<DeskToggle>(u"sharing-internet-allow"_s)->value());
     EXPECT_EQ(textOf(u"sharing-internet-note"_s), u"Devices join over this local network only."_s);
@@ -240,19 +247,19 @@ TEST_F(SharingPanelWithRelayTest, ForbiddingTheInternetWhileItsRoomIsOpenAsksToR
               u"This session is still reachable over the internet until you restart hosting."_s);
 
     // "Apply now" asks first; "Cancel" takes the question back.
-    tap(part(u"sharing-apply-now"_s));
+    press(u"sharing-apply-now"_s);
     ASSERT_TRUE(part(u"sharing-restart"_s));
     EXPECT_FALSE(part(u"sharing-apply-now"_s));
-    tap(part(u"sharing-restart-cancel"_s));
+    press(u"sharing-restart-cancel"_s);
     EXPECT_TRUE(part(u"sharing-apply-now"_s));
     EXPECT_EQ(f.hub->invite()->sessionId, sessionBefore) << "nothing restarted";
 
     // Another device joining meanwhile rebuilds the panel; the open question stays.
-    tap(part(u"sharing-apply-now"_s));
+    press(u"sharing-apply-now"_s);
     ASSERT_TRUE(join(u"phone-2"_s, u"Second phone"_s));
     ASSERT_TRUE(part(u"sharing-restart"_s));
 
-    tap(part(u"sharing-restart"_s));
+    press(u"sharing-restart"_s);
     ASSERT_TRUE(f.stepUntil([&] {
         return f.hub->isHosting() && f.hub->invite() && f.hub->invite()->sessionId != sessionBefore;
     }));
@@ -272,7 +279,7 @@ TEST_F(SharingPanelWithRelayTest, AllowingTheInternetAgainWhileHostingDoesNotRes
     EXPECT_FALSE(part(u"sharing-relay-exposed"_s)) << "no room to be reached by";
     const SessionInvite before = *f.hub->invite();
 
-    tap(part(u"sharing-internet-allow"_s));
+    press(u"sharing-internet-allow"_s);
     EXPECT_FALSE(sharing->lanOnly());
     EXPECT_TRUE(part<DeskToggle>(u"sharing-internet-allow"_s)->value()) << "switched at once";
     EXPECT_TRUE(part<DeskInternetPill>(u"sharing-internet-pill"_s)->isOn());

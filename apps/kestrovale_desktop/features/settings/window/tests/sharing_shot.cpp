@@ -1,9 +1,9 @@
 // The settings window on its sessions and sharing section, over a plain
 // main window: not hosting, then hosting with two devices joined (one that
-// gave no name) after internet joining was forbidden, so that the relay's
-// notice shows, light and dark, in every interface language whose catalog
-// is complete. Written into the folder given as the one argument as
-// settings-sharing-<off|on>-<language>-<light|dark>.png.
+// gave no name) after internet joining was forbidden, its top and, scrolled,
+// its end with the relay's notice, light and dark, in every interface
+// language whose catalog is complete. Written into the folder given as the
+// one argument as settings-sharing-<off|on|on-end>-<language>-<light|dark>.png.
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -35,8 +37,24 @@ void settle(int ms)
     loop.exec();
 }
 
-bool take(const QString &folder, const QString &language, bool hosting, bool dark)
+enum class Shown { off, on, onEnd };
+
+QString shownName(Shown shown)
 {
+    switch (shown) {
+    case Shown::off:
+        return u"off"_s;
+    case Shown::on:
+        return u"on"_s;
+    case Shown::onEnd:
+        break;
+    }
+    return u"on-end"_s;
+}
+
+bool take(const QString &folder, const QString &language, Shown shown, bool dark)
+{
+    const bool hosting = shown != Shown::off;
     QTemporaryDir data;
     PreferenceStore preferences(std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
         .file = data.filePath(u"preferences.json"_s)}));
@@ -86,11 +104,15 @@ bool take(const QString &folder, const QString &language, bool hosting, bool dar
 
     SettingsWindowPresenter presenter(state, SettingsWindowInputs{});
     presenter.open(&root, SettingsSection::sharing);
+    settle(300);
+    if (shown == Shown::onEnd && presenter.window())
+        if (auto *scroll = presenter.window()->findChild<QScrollArea *>())
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     // Past the entrances, and drawn.
-    settle(1300);
+    settle(1000);
     const QPixmap pixels = root.screen()->grabWindow(0);
-    const bool saved = pixels.save(folder + u"/settings-sharing-"_s + (hosting ? u"on-"_s : u"off-"_s)
-                                   + language + (dark ? u"-dark.png"_s : u"-light.png"_s));
+    const bool saved = pixels.save(folder + u"/settings-sharing-"_s + shownName(shown) + u"-"_s + language
+                                   + (dark ? u"-dark.png"_s : u"-light.png"_s));
     qDeleteAll(root.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     settle(300);
     for (auto &member : members)
@@ -110,8 +132,8 @@ int main(int argc, char **argv)
     int status = languages.isEmpty() ? 1 : 0;
     for (const QString &language : languages)
         for (const bool dark : {false, true})
-            for (const bool hosting : {false, true})
-                if (!take(folder, language, hosting, dark))
+            for (const Shown shown : {Shown::off, Shown::on, Shown::onEnd})
+                if (!take(folder, language, shown, dark))
                     status = 1;
     return status;
 }
