@@ -40,8 +40,9 @@ packages+=(libicu-dev qt6-translations-l10n)
 # icons' drawings in the test that holds our path parser against it.
 packages+=(qt6-svg-dev)
 
-# The add-device sheet's QR code of this computer's invite.
-packages+=(libqrencode-dev)
+# The QR codes of this computer's invite (the add-device sheet, the sharing
+# settings); zbarimg reads a drawn code back in the sharing panel's tests.
+packages+=(libqrencode-dev zbar-tools)
 
 # The LAN session transports: Qt's WebSocket server and client (QCoro's
 # WebSockets module comes with qcoro-qt6-dev).

@@ -249,6 +249,11 @@ HostSession *ConnectivityHub::hostSession() const
     return d->hostSession.get();
 }
 
+const RelayConfig &ConnectivityHub::relay() const
+{
+    return d->settings.relay;
+}
+
 bool ConnectivityHub::mayHostOverInternet() const
 {
     return !d->settings.relay.isEmpty() && !(d->settings.lanOnly && d->settings.lanOnly());

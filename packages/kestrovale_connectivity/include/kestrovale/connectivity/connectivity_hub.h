@@ -102,6 +102,8 @@ public:
     const QList<HostMember> &members() const;
     /// The host session while hosting, else null.
     HostSession *hostSession() const;
+    /// This build's internet relay; empty when none is configured.
+    const RelayConfig &relay() const;
     /// A relay is configured and "LAN only" is off.
     bool mayHostOverInternet() const;
     /// The index of the relay leg while one is attached.

@@ -22,6 +22,7 @@
 #include "kestrovale/settings_window/labs_panel.h"
 #include "kestrovale/settings_window/measurement_settings_panel.h"
 #include "kestrovale/settings_window/settings_row.h"
+#include "kestrovale/settings_window/sharing_settings_panel.h"
 #include "kestrovale/settings_window/voice_settings_panel.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/desktop_engine/app_engine.h"
@@ -345,6 +346,13 @@ QWidget *SettingsWindow::makePanel(SettingsSection section)
         QVBoxLayout *column = settingsPanelColumn(lock, settingsSectionTitle(l10n::l10n(this), section));
         column->addWidget(new VezizAvorRow({.offersDelete = true}, lock));
         return lock;
+    }
+    case SettingsSection::sharing: {
+        // Over the engine's hub and sharing switches.
+        AppEngine *engine = AppEngine::of(m_scroll);
+        if (!engine)
+            break;
+        return new SharingSettingsPanel(engine->services(), m_scroll->widget());
     }
     case SettingsSection::usageData: {
         AppEngine *engine = AppEngine::of(m_scroll);
