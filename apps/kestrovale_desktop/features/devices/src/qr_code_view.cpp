@@ -6,6 +6,8 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace kestrovale {
@@ -42,12 +44,19 @@ void QrCodeView::setText(const QString &text)
         return;
     m_text = text;
     m_modules = encodeQr(m_text);
+    setFixedSize(sizeHint());
     update();
+}
+
+int QrCodeView::drawnSide() const
+{
+    return std::max(m_codeSide, m_modules.side * smallestModule);
 }
 
 QSize QrCodeView::sizeHint() const
 {
-    return {m_codeSide + 2 * quietZone, m_codeSide + 2 * quietZone};
+    const int side = drawnSide() + 2 * quietZone;
+    return {side, side};
 }
 
 void QrCodeView::paintEvent(QPaintEvent *)
@@ -64,7 +73,7 @@ void QrCodeView::paintEvent(QPaintEvent *)
     // Whole device pixels per module keep the edges sharp; the code is
     // centred in what is left over.
     const double ratio = devicePixelRatioF();
-    const double module = std::max(1.0, std::floor(m_codeSide * ratio / m_modules.side)) / ratio;
+    const double module = std::floor(drawnSide() * ratio / m_modules.side) / ratio;
     const double drawn = module * m_modules.side;
     const QPointF origin((width() - drawn) / 2, (height() - drawn) / 2);
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -74,6 +74,33 @@ TEST_F(QrCodeViewTest, drawsTheModulesBlackInsideAWhiteQuietZone)
     EXPECT_EQ(QColor(image.pixel(origin - 2, view.height() / 2)), QColor(Qt::white)) << "the quiet zone";
 }
 
+TEST_F(QrCodeViewTest, aCodeOfManyModulesGrowsToTwoPixelsAModuleAndFollowsANewText)
+{
+    // An invite with a relay room is a code of some sixty modules: in 96
+    // pixels each would be one pixel, which a camera cannot read.
+    const QString longInvite = invite + u"&r=wss%3A%2F%2Frelay.example.net%2Frooms%2F"_s + QString(120, u'a');
+    QrCodeView view(invite, 96, &window);
+    const int shortSide = encodeQr(invite).side;
+    ASSERT_LE(shortSide * 2, 96);
+    EXPECT_EQ(view.drawnSide(), 96) << "a short code keeps the asked side";
+
+    view.setText(longInvite);
+    const QrModules &code = view.modules();
+    ASSERT_GT(code.side * 2, 96);
+    EXPECT_EQ(view.drawnSide(), code.side * 2);
+    EXPECT_EQ(view.size(), view.sizeHint()) << "the tile follows the new text";
+
+    // Every module is two pixels: the first row of the top-left finder is
+    // 7 modules of dark, then one light module.
+    const QImage image = view.grab().toImage();
+    const int origin = (view.width() - 2 * code.side) / 2;
+    const int y = origin + 1;
+    for (int x = origin; x < origin + 14; ++x)
+        EXPECT_EQ(QColor(image.pixel(x, y)), QColor(Qt::black)) << x;
+    EXPECT_EQ(QColor(image.pixel(origin + 14, y + 2)), QColor(Qt::white));
+    EXPECT_EQ(QColor(image.pixel(origin + 15, y + 2)), QColor(Qt::white));
+}
+
 TEST_F(QrCodeViewTest, aTextItCannotEncodeLeavesTheTileWhite)
 {
     QrCodeView view(QString(3000, u'x'), 128, &window);

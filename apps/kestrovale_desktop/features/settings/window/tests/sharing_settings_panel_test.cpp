@@ -198,9 +198,8 @@ std::optional<QString> decodedByZbar(const QImage &image, const QString &file)
     const QString zbar = QStandardPaths::findExecutable(u"zbarimg"_s);
     if (zbar.isEmpty())
         return std::nullopt;
-    // Whole pixels per module are kept as they are; only the scanner's
-    // window is made larger than a module of one pixel.
-    if (!image.scaled(image.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(file))
+    // The image as drawn, so that a code too fine for a camera fails here.
+    if (!image.save(file))
         return QString();
     QProcess process;
     process.start(zbar, {u"--quiet"_s, u"--raw"_s, file});
@@ -215,9 +214,10 @@ TEST_F(SharingPanelWithRelayTest, TheDrawnCodeDecodesToTheInvite)
     ASSERT_TRUE(f.hub->invite() && f.hub->invite()->relay) << "the longest invite: with its relay room";
     auto *code = part<QrCodeView>(u"sharing-qr"_s);
     ASSERT_TRUE(code);
-    EXPECT_EQ(code->size(),
-              QSize(SharingJoinCard::codeSide + 2 * QrCodeView::quietZone,
-                    SharingJoinCard::codeSide + 2 * QrCodeView::quietZone));
+    // Its sixty-odd modules would be one pixel each in the card's 96: the
+    // tile grows to two pixels a module instead.
+    EXPECT_GT(code->modules().side * QrCodeView::smallestModule, SharingJoinCard::codeSide);
+    EXPECT_EQ(code->drawnSide(), code->modules().side * QrCodeView::smallestModule);
     const std::optional<QString> decoded = decodedByZbar(code->grab().toImage(),
                                                          folder.filePath(u"qr.png"_s));
     if (!decoded)

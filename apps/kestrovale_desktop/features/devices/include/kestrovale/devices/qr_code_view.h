@@ -22,12 +22,14 @@ QrModules encodeQr(const QString &text);
 
 /// A QR code drawn black on a white tile: the code `codeSide` wide,
 /// surrounded by a quiet zone of white, whatever the theme, so that a phone's
-/// camera reads it on a dark window too. Nothing but the white tile when the
-/// text cannot be encoded.
+/// camera reads it on a dark window too. A code with more modules than that
+/// side gives two pixels each grows past it, as one-pixel modules do not
+/// scan. Nothing but the white tile when the text cannot be encoded.
 class QrCodeView : public QWidget
 {
 public:
     static constexpr int quietZone = 8;
+    static constexpr int smallestModule = 2;
 
     QrCodeView(QString text, int codeSide, QWidget *parent = nullptr);
 
@@ -36,6 +38,9 @@ public:
     const QrModules &modules() const { return m_modules; }
 
     QSize sizeHint() const override;
+    /// The code's side without the quiet zone: `codeSide`, or more for a
+    /// code of many modules.
+    int drawnSide() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
