@@ -15,6 +15,7 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/desk/components/hover_row.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/settings_window/devices_settings_panel.h"
 #include "kestrovale/settings_window/general_panel.h"
 #include "kestrovale/settings_window/keymap_settings_panel.h"
 #include "kestrovale/settings_window/labs_panel.h"
@@ -356,6 +357,12 @@ QWidget *SettingsWindow::makePanel(SettingsSection section)
                                              .crashPage = crashPolicyUri(),
                                              .openPage = browserOpener(m_scroll)},
                                             m_scroll->widget());
+    }
+    case SettingsSection::devices: {
+        AppEngine *engine = AppEngine::of(m_scroll);
+        if (!engine)
+            break;
+        return new DevicesSettingsPanel(DevicesPanelServices::from(engine->services()), m_scroll->widget());
     }
     default:
         break;
