@@ -141,13 +141,16 @@ QWidget *deviceTile(const DeviceTileInputs &inputs, QWidget *parent)
         device.name, 13, QFont::Medium, [online](const DeskColors &c) { return online ? c.text : c.text2; },
         tile);
     name->setObjectName(u"device-name"_s);
-    nameLine->addWidget(name, 1);
+    // The check mark follows the name; a long name gives way to it.
+    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    nameLine->addWidget(name);
     if (device.paired) {
         auto *check = new ThemedIcon(
             u"check"_s, 12, [](const DeskColors &) { return devicesOnlineGreen; }, tile);
         check->setObjectName(u"device-paired"_s);
         nameLine->addWidget(check, 0, Qt::AlignVCenter);
     }
+    nameLine->addStretch(1);
     words->addLayout(nameLine);
 
     auto *statusLine = new QHBoxLayout;
