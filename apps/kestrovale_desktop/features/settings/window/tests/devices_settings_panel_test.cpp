@@ -1,11 +1,13 @@
 // The devices panel over a hub the test answers for and real identity and
 // known-devices stores in memory: the live list, renaming this computer,
 // forgetting a device, and making this a new device, refused while live.
+#include "devices_panel_tiles.h"
 #include "settings_window_fixture.h"
 
 #include "kestrovale/connectivity/device_identity_store.h"
 #include "kestrovale/connectivity/identity_settle.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/connectivity/testing/identity_fakes.h"
 #include "kestrovale/connectivity/testing/idle_hub.h"
 #include "kestrovale/core/testing/wait_until.h"
@@ -17,6 +19,7 @@
 #include "kestrovale/settings_window/desk_liveness.h"
 #include "kestrovale/settings_window/devices_settings_panel.h"
 #include "kestrovale/settings_window/make_new_device_button.h"
+#include "kestrovale/session/transport_member_session.h"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +93,9 @@ protected:
         testing::resultOf(devicePreferences->setBool(u"test.settled"_s, true));
     }
 
-    DevicesSettingsPanel &open()
+    DevicesSettingsPanel &open(std::shared_ptr<DesktopConnectivity> over = nullptr)
     {
-        panel = new DevicesSettingsPanel({.hub = hub,
+        panel = new DevicesSettingsPanel({.hub = over ? std::move(over) : hub,
                                           .knownDevices = knownDevices,
                                           .identity = identity,
                                           .preferences = devicePreferences},
@@ -371,6 +374,57 @@ TEST_F(DevicesPanelTest, ShowPairedLoadsTheStoreOnceAndGoes)
     open();
     EXPECT_FALSE(find<DeskButton>(DevicesSettingsPanel::showPairedKey.toString()))
         << "a loaded store needs no button";
+}
+
+TEST_F(DevicesPanelTest, TheSessionsRemotesComeFirstThenItsScreensThenTheNearbyList)
+{
+    testing::HubFixture hubs{testing::HubLan::loopback};
+    ConnectivityHub &real = hubs.build();
+    hubs.host();
+    const auto join = [&](const QString &id, const QString &name, SessionRole role) {
+        return hubs.dialLan(hubs.hostUrl(),
+                            MemberSessionSettings{.deviceId = id,
+                                                  .deviceName = name,
+                                                  .role = role,
+                                                  .credential = real.pin()});
+    };
+    std::unique_ptr<TransportMemberSession> phoneA = join(u"phone-a"_s, u"Ana's phone"_s,
+                                                          SessionRole::controller);
+    std::unique_ptr<TransportMemberSession> phoneB = join(u"phone-b"_s, QString(), SessionRole::controller);
+    std::unique_ptr<TransportMemberSession> screen = join(u"screen-1"_s, u"Stage screen"_s,
+                                                          SessionRole::display);
+    ASSERT_TRUE(phoneA && phoneB && screen);
+    ASSERT_TRUE(hubs.stepUntil([&] { return real.members().size() == 3; }));
+
+    open(std::shared_ptr<DesktopConnectivity>(&real, [](DesktopConnectivity *) {}));
+    QCoreApplication::processEvents();
+    const auto top = [&](const QString &key) {
+        QWidget *part = find(key);
+        return part ? part->mapTo(panel, QPoint()).y() : -1;
+    };
+    EXPECT_GE(top(u"devices-remotes-group"_s), 0);
+    EXPECT_LT(top(u"devices-remotes-group"_s), top(u"devices-member-phone-a"_s));
+    EXPECT_LT(top(u"devices-member-phone-b"_s), top(u"devices-screens-group"_s));
+    EXPECT_LT(top(u"devices-screens-group"_s), top(u"devices-member-screen-1"_s));
+    EXPECT_LT(top(u"devices-member-screen-1"_s), top(u"devices-nearby-group"_s));
+    bool unnamedShown = false;
+    for (const QWidget *part : find(u"devices-member-phone-b"_s)->findChildren<QWidget *>())
+        if (const auto *text = dynamic_cast<const OneLineText *>(part))
+            unnamedShown = unnamedShown || text->text() == u"A device"_s;
+    EXPECT_TRUE(unnamedShown) << "a member without a name";
+
+    // A phone as a remote keeps this computer from becoming a new device.
+    auto *makeNew = find<DeskButton>(MakeNewDeviceButton::buttonKey.toString());
+    EXPECT_TRUE(makeNew->isDisabledState());
+    hubs.close(phoneA);
+    hubs.close(phoneB);
+    hubs.close(screen);
+    ASSERT_TRUE(hubs.stepUntil([&] { return real.members().isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(makeNew->isDisabledState());
+    EXPECT_FALSE(find(u"devices-remotes-group"_s));
+    delete panel;
+    hubs.stop();
 }
 
 } // namespace
