@@ -17,6 +17,7 @@
 #include "kestrovale/desk/components/hover_row.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/settings_window/ai_assistant_panel.h"
+#include "kestrovale/settings_window/devices_settings_panel.h"
 #include "kestrovale/settings_window/general_panel.h"
 #include "kestrovale/settings_window/keymap_settings_panel.h"
 #include "kestrovale/settings_window/labs_panel.h"
@@ -368,6 +369,12 @@ QWidget *SettingsWindow::makePanel(SettingsSection section)
                                              .crashPage = crashPolicyUri(),
                                              .openPage = browserOpener(m_scroll)},
                                             m_scroll->widget());
+    }
+    case SettingsSection::devices: {
+        AppEngine *engine = AppEngine::of(m_scroll);
+        if (!engine)
+            break;
+        return new DevicesSettingsPanel(DevicesPanelServices::from(engine->services()), m_scroll->widget());
     }
     default:
         break;
