@@ -83,8 +83,8 @@ const QStringList mainEngineOrder{
     // Hot keys.
     u"HotkeyRegistry"_s, u"HostHotkeyController"_s, u"ShowListDoor"_s, u"OperatorDoorSlot"_s,
     // AI, device facts, measurement.
-    u"DesktopAi"_s, u"DesktopDeviceInfoSource"_s, u"DesktopAnalyticsGate"_s, u"Analytics"_s,
-    u"DesktopFaultReporter"_s,
+    u"DesktopAi"_s, u"AiAssistantService"_s, u"DesktopDeviceInfoSource"_s, u"DesktopAnalyticsGate"_s,
+    u"Analytics"_s, u"DesktopFaultReporter"_s,
     // Speech and voice; the presence model, the host and the pack store are
     // the speech start-up's own, made before the manager.
     u"SpeechPresenceModel"_s, u"SpeechModelHost"_s, u"PackStore"_s, u"SpeechModelManager"_s,
