@@ -1,3 +1,5 @@
+#include "widget_parts.h"
+
 #include "kestrovale/desktop/testing/keyring_fixture.h"
 
 #include "kestrovale/ai/ai_assistant_service.h"
@@ -28,27 +30,9 @@ using namespace Qt::StringLiterals;
 namespace kestrovale {
 namespace {
 
-/// The panel's parts declare no meta-object of their own: found by their C++ type.
-template <typename Part>
-QList<Part *> partsOf(const QWidget *root)
-{
-    QList<Part *> parts;
-    for (QWidget *child : root->findChildren<QWidget *>())
-        if (auto *part = dynamic_cast<Part *>(child))
-            parts.append(part);
-    return parts;
-}
-
-template <typename Part>
-Part *partOf(const QWidget *root, const QString &name = {})
-{
-    for (Part *part : partsOf<Part>(root))
-        if (name.isEmpty() || part->objectName() == name)
-            return part;
-    return nullptr;
-}
-
 using testing::LoopbackServer;
+using testing::partOf;
+using testing::partsOf;
 
 QStringList messages;
 

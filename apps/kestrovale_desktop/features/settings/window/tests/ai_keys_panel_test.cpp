@@ -1,4 +1,5 @@
 #include "settings_window_fixture.h"
+#include "widget_parts.h"
 
 #include "kestrovale/ai/ai_assistant_service.h"
 #include "kestrovale/core/testing/wait_until.h"
@@ -26,27 +27,9 @@ using namespace Qt::StringLiterals;
 namespace kestrovale {
 namespace {
 
-/// The panel's parts declare no meta-object of their own: found by their C++ type.
-template <typename Part>
-QList<Part *> partsOf(const QWidget *root)
-{
-    QList<Part *> parts;
-    for (QWidget *child : root->findChildren<QWidget *>())
-        if (auto *part = dynamic_cast<Part *>(child))
-            parts.append(part);
-    return parts;
-}
-
-template <typename Part>
-Part *partOf(const QWidget *root, const QString &name = {})
-{
-    for (Part *part : partsOf<Part>(root))
-        if (name.isEmpty() || part->objectName() == name)
-            return part;
-    return nullptr;
-}
-
 using testing::LoopbackServer;
+using testing::partOf;
+using testing::partsOf;
 
 const QString storedAnthropicKey = u"sk-ant-api03-SECRETSECRETSECRET-9xQz"_s;
 
