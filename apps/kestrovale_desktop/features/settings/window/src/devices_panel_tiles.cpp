@@ -1,13 +1,9 @@
 #include "devices_panel_tiles.h"
 
-#include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/status_marks.h"
 #include "kestrovale/l10n/localization_scope.h"
 
-#include <QApplication>
-#include <cmath>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -29,48 +25,6 @@ void DevicesBox::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(desk(this).fill3));
     painter.drawRoundedRect(QRectF(rect()), 10, 10);
-}
-
-OneLineText::OneLineText(QString text, double size, int weight, ColorRole role, QWidget *parent)
-    : QWidget(parent), m_text(std::move(text)), m_size(size), m_weight(weight), m_role(std::move(role))
-{
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void OneLineText::setText(const QString &text)
-{
-    m_text = text;
-    updateGeometry();
-    update();
-}
-
-QFont OneLineText::font() const
-{
-    QFont font = QApplication::font();
-    setLogicalPixelSize(font, m_size);
-    font.setWeight(QFont::Weight(m_weight));
-    return font;
-}
-
-QSize OneLineText::sizeHint() const
-{
-    const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height())));
-}
-
-QSize OneLineText::minimumSizeHint() const
-{
-    return QSize(0, sizeHint().height());
-}
-
-void OneLineText::paintEvent(QPaintEvent *)
-{
-    const QFont shown = font();
-    QPainter painter(this);
-    painter.setFont(shown);
-    painter.setPen(QColor::fromRgba(m_role(desk(this))));
-    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetricsF(shown).elidedText(m_text, Qt::ElideRight, width()));
 }
 
 namespace {

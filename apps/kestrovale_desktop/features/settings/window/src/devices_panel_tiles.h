@@ -25,29 +25,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-/// One line of text, cut with an ellipsis when it runs long.
-class OneLineText : public QWidget
-{
-public:
-    OneLineText(QString text, double size, int weight, ColorRole role, QWidget *parent = nullptr);
-
-    const QString &text() const { return m_text; }
-    void setText(const QString &text);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QFont font() const;
-
-    QString m_text;
-    double m_size;
-    int m_weight;
-    ColorRole m_role;
-};
-
 /// A member of the hosted session: its icon, its name (`unnamed` when it
 /// gave none) and a green dot.
 QWidget *memberTile(const HostMember &member, const QString &icon, const QString &unnamed, QWidget *parent);

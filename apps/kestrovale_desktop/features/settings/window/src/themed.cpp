@@ -6,6 +6,7 @@
 #include "kestrovale/desk/icons/desk_icon_table.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -62,6 +63,48 @@ void retire(QWidget *old)
     old->hide();
     old->setParent(nullptr);
     old->deleteLater();
+}
+
+OneLineText::OneLineText(QString text, double size, int weight, ColorRole role, QWidget *parent)
+    : QWidget(parent), m_text(std::move(text)), m_size(size), m_weight(weight), m_role(std::move(role))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void OneLineText::setText(const QString &text)
+{
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+QFont OneLineText::font() const
+{
+    QFont font = QApplication::font();
+    setLogicalPixelSize(font, m_size);
+    font.setWeight(QFont::Weight(m_weight));
+    return font;
+}
+
+QSize OneLineText::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height())));
+}
+
+QSize OneLineText::minimumSizeHint() const
+{
+    return QSize(0, sizeHint().height());
+}
+
+void OneLineText::paintEvent(QPaintEvent *)
+{
+    const QFont shown = font();
+    QPainter painter(this);
+    painter.setFont(shown);
+    painter.setPen(QColor::fromRgba(m_role(desk(this))));
+    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetricsF(shown).elidedText(m_text, Qt::ElideRight, width()));
 }
 
 } // namespace kestrovale

@@ -43,6 +43,29 @@ private:
 /// `weight`, in a colour of the palette.
 QLabel *themedText(const QString &text, double size, int weight, ColorRole role, QWidget *parent);
 
+/// One line of text, cut with an ellipsis when it runs long.
+class OneLineText : public QWidget
+{
+public:
+    OneLineText(QString text, double size, int weight, ColorRole role, QWidget *parent = nullptr);
+
+    const QString &text() const { return m_text; }
+    void setText(const QString &text);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont font() const;
+
+    QString m_text;
+    double m_size;
+    int m_weight;
+    ColorRole m_role;
+};
+
 /// Takes a rebuilt part out of the window now and deletes it later: it
 /// may hold the control whose tap led to the rebuild.
 void retire(QWidget *old);
