@@ -178,7 +178,7 @@ TEST(CatalogSharedLabels, AnAliasFollowsItsTargetOrItsLanguagesException)
         QString language;
         Getter alias;
         Getter target;
-        QString expected; // the text while that language borrows English
+        QString expected; // the language's text, or English while it borrows it
     };
     const Case cases[] = {
         {u"en"_s, &AppLocalizations::updateWindowAction, &AppLocalizations::appUpdateAction, u"Update"_s},
@@ -190,7 +190,7 @@ TEST(CatalogSharedLabels, AnAliasFollowsItsTargetOrItsLanguagesException)
         {u"el"_s, &AppLocalizations::packRetry, &AppLocalizations::voiceModelRetry, u"Retry"_s},
         {u"de"_s, &AppLocalizations::packRetry, &AppLocalizations::aiTryAgain, u"Try again"_s},
         {u"el"_s, &AppLocalizations::actionDone, &AppLocalizations::stationEnd, u"End"_s},
-        {u"ca"_s, &AppLocalizations::actionDone, &AppLocalizations::sourcePickerDone, u"Done"_s},
+        {u"ca"_s, &AppLocalizations::actionDone, &AppLocalizations::sourcePickerDone, u"Fet"_s},
         {u"en"_s, &AppLocalizations::mediaRevealInFolder, &AppLocalizations::mediaRevealInFinder,
          u"Reveal in folder"_s},
         {u"fr"_s, &AppLocalizations::mediaRevealInFolder, &AppLocalizations::clipShowInFinder,

@@ -1,11 +1,14 @@
 #include "kestrovale/design/tokens/display_case.h"
 #include "kestrovale/desk/tokens/upper_case.h"
 
+#include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/localization_scope.h"
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kestrovale;
 
@@ -94,5 +97,32 @@ INSTANTIATE_TEST_SUITE_P(Table, UpperCaseInScopeTest,
                                            ScopeRow{u"el", u"Αποθηκεύτηκε", u"ΑΠΟΘΗΚΕΥΤΗΚΕ"},
                                            ScopeRow{u"ca", u"Cancel·la", u"CANCEL·LA"},
                                            ScopeRow{u"en", u"istanbul", u"ISTANBUL"}));
+
+// A complete language's own texts, as its window upper-cases them: the marks
+// that make the word (an accent, the middle dot of a geminated l) stay.
+struct CatalogRow {
+    const char16_t *language;
+    std::function<QString(const l10n::AppLocalizations &)> text;
+    const char16_t *expected;
+};
+
+class UpperCaseOfCatalogTextTest : public ::testing::TestWithParam<CatalogRow>
+{};
+
+TEST_P(UpperCaseOfCatalogTextTest, KeepsTheLettersOfTheLanguage)
+{
+    QWidget root;
+    auto *label = new QWidget(&root);
+    l10n::LocalizationScope::install(&root,
+                                     l10n::DeskLocale{.language = QString::fromUtf16(GetParam().language)});
+    EXPECT_EQ(upperCaseIn(label, GetParam().text(l10n::l10n(label))),
+              QString::fromUtf16(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UpperCaseOfCatalogTextTest,
+    ::testing::Values(CatalogRow{u"ca", [](const auto &c) { return c.cancel(); }, u"CANCEL·LA"},
+                      CatalogRow{u"ca", [](const auto &c) { return c.aboutVersion(QStringLiteral("2.1")); },
+                                 u"VERSIÓ 2.1"}));
 
 } // namespace
