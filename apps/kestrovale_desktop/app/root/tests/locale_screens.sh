@@ -5,11 +5,12 @@
 # ("desk.locale") and the theme ("desk.theme.dark" false with the "paper"
 # reading theme, then true with "classic"). Shots of the first screen, a
 # text opened in the prompter with its controls bar, each section of the
-# settings window and the message of a start that failed (its data folder a
-# file); then, from the tools beside the program, the update wall
-# (kestrovale_update_wall_shot), and the reading options sheet and a voice
-# notice (kestrovale_surface_preview). Everything goes to the output folder,
-# with <code>.png, a contact sheet of them all.
+# settings window and the sheets its sections open (a shortcut's capture,
+# making this a new device, the licences), the message of a start that
+# failed (its data folder a file); then, from the tools beside the program,
+# the update wall (kestrovale_update_wall_shot), and the reading options
+# sheet and a voice notice (kestrovale_surface_preview). Everything goes to
+# the output folder, with <code>.png, a contact sheet of them all.
 # Usage: locale_screens.sh <kestrovale_desktop> <language code> <output folder>
 # The tools are found in the build tree beside the program, or named by
 # KESTROVALE_UPDATE_WALL_SHOT and KESTROVALE_SURFACE_PREVIEW.
@@ -46,6 +47,41 @@ seed_preferences() {
   mkdir -p "$1/config/Kestrovale"
   printf '{"schemaVersion": 1, "values": {"desk.locale": "%s", "desk.theme.dark": %s, "prompter.display.themeId": "%s"}}\n' \
     "$code" "$2" "$3" >"$1/config/Kestrovale/preferences.json"
+}
+
+# first_key <prefix>: the topmost shown key that starts with <prefix> (one
+# below the fold of a scrolled list is shown too, but not on the screen).
+first_key() {
+  python3 -c '
+import json, sys
+keys = json.load(open(sys.argv[1]))
+print(min((k for k in keys if k.startswith(sys.argv[2])), key=lambda k: (keys[k][1], keys[k][0])))' "$keys" "$1" 2>/dev/null
+}
+lacks_key() { ! has_key "$1"; }
+
+# sheet_shot <section> <opener> <sheet> <name>: a sheet that a settings
+# section opens from the keyed widget (or the first whose key starts with
+# an opener ending in "-"), shot, then closed with Escape; the window is
+# opened again should the Escape have closed it too. A section without the
+# opener (a feature this build leaves out) shoots nothing.
+sheet_shot() {
+  if lacks_key settings-section-general; then
+    click_key titlebar-settings
+    wait_until 50 has_key settings-section-general || fail "the gear opened no settings window"
+  fi
+  has_key "settings-section-$1" || return 0
+  click_key "settings-section-$1"
+  sleep 0.6
+  local opener=$2
+  [[ $opener == *- ]] && opener=$(first_key "$opener")
+  has_key "$opener" || { echo "no $2 in the $1 section: no $4"; return 0; }
+  click_key_until "$opener" "$3" || fail "a click on $opener opened no $3"
+  xdotool mousemove 5 5
+  sleep 0.6
+  shot "$4"
+  xdotool key --clearmodifiers Escape
+  wait_until 50 lacks_key "$3" || fail "Escape left $3 open"
+  sleep 0.3
 }
 
 # The program's own screens in one theme.
@@ -89,7 +125,10 @@ program_screens() {
     sleep 0.6
     shot "settings_${section}_$theme"
   done
-  xdotool key --clearmodifiers Escape
+  sheet_shot shortcuts shortcut-row- shortcut-capture "sheet_shortcut_$theme"
+  sheet_shot devices make-new-device make-new-device-card "sheet_make_new_device_$theme"
+  sheet_shot about about.licenses settings-licenses "sheet_licenses_$theme"
+  has_key settings-section-general && xdotool key --clearmodifiers Escape
   sleep 0.5
   running || fail "the program ended in the settings window"
   close_program "$window" || fail "the program ended with $?"
