@@ -50,8 +50,14 @@ Call realCall(QString (AppLocalizations::*method)(double) const)
     };
 }
 
+Call textCall(QString (AppLocalizations::*method)(const QString &) const)
+{
+    return
+        [method](const AppLocalizations &catalog, const QString &value) { return (catalog.*method)(value); };
+}
+
 /// The messages a table may name: those whose text a count or a number
-/// shapes.
+/// shapes, and one whose label drops an empty value.
 const QHash<QString, Call> &calls()
 {
     static const QHash<QString, Call> table{
@@ -65,7 +71,9 @@ const QHash<QString, Call> &calls()
         {u"sourceScriptsCount"_s, countCall(&AppLocalizations::sourceScriptsCount)},
         {u"sourceFilesCount"_s, countCall(&AppLocalizations::sourceFilesCount)},
         {u"editorWordsCount"_s, countCall(&AppLocalizations::editorWordsCount)},
+        {u"dictationWordsCount"_s, countCall(&AppLocalizations::dictationWordsCount)},
         {u"handoffSelectedCount"_s, countCall(&AppLocalizations::handoffSelectedCount)},
+        {u"handoffImport"_s, textCall(&AppLocalizations::handoffImport)},
         {u"projectClipCount"_s, countCall(&AppLocalizations::projectClipCount)},
         {u"editorCombineClips"_s, countCall(&AppLocalizations::editorCombineClips)},
         {u"showTextGoesIn"_s, countCall(&AppLocalizations::showTextGoesIn)},
