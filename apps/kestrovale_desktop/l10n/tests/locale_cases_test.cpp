@@ -3,7 +3,8 @@
 // text it must read. The rows are what a translation most easily gets wrong
 // where the code, not the translator, decides: which plural form a count
 // takes under the language's rule, counts written without grouping, the
-// per cent sign and the one decimal number in the language's format.
+// per cent sign and the one decimal number in the language's format; and
+// the texts a language keeps as in English, so a translation of them shows.
 
 #include "kestrovale/l10n/app_localizations.h"
 
@@ -56,8 +57,18 @@ Call textCall(QString (AppLocalizations::*method)(const QString &) const)
         [method](const AppLocalizations &catalog, const QString &value) { return (catalog.*method)(value); };
 }
 
+Call getterCall(QString (AppLocalizations::*getter)() const)
+{
+    return [getter](const AppLocalizations &catalog, const QString &value) {
+        if (!value.isEmpty())
+            ADD_FAILURE() << "a fixed text takes no value";
+        return (catalog.*getter)();
+    };
+}
+
 /// The messages a table may name: those whose text a count or a number
-/// shapes, and one whose label drops an empty value.
+/// shapes, one whose label drops an empty value, and the names, units and
+/// loanwords a language may keep as in English.
 const QHash<QString, Call> &calls()
 {
     static const QHash<QString, Call> table{
@@ -81,6 +92,43 @@ const QHash<QString, Call> &calls()
         {u"mediaPlayPreparing"_s, countCall(&AppLocalizations::mediaPlayPreparing)},
         {u"prompterDownloadingModel"_s, countCall(&AppLocalizations::prompterDownloadingModel)},
         {u"aiOfferBody"_s, realCall(&AppLocalizations::aiOfferBody)},
+        // Fixed texts that a language may keep as in English.
+        {u"aboutAppName"_s, getterCall(&AppLocalizations::aboutAppName)},
+        {u"aboutFeedback"_s, getterCall(&AppLocalizations::aboutFeedback)},
+        {u"actionOverlay"_s, getterCall(&AppLocalizations::actionOverlay)},
+        {u"aiModelAuto"_s, getterCall(&AppLocalizations::aiModelAuto)},
+        {u"aiModelPick"_s, getterCall(&AppLocalizations::aiModelPick)},
+        {u"aiTitle"_s, getterCall(&AppLocalizations::aiTitle)},
+        {u"clipPosTop"_s, getterCall(&AppLocalizations::clipPosTop)},
+        {u"clipStateOriginal"_s, getterCall(&AppLocalizations::clipStateOriginal)},
+        {u"clipStateProxy"_s, getterCall(&AppLocalizations::clipStateProxy)},
+        {u"deviceOnline"_s, getterCall(&AppLocalizations::deviceOnline)},
+        {u"editorCapKaraoke"_s, getterCall(&AppLocalizations::editorCapKaraoke)},
+        {u"editorTrackVideo"_s, getterCall(&AppLocalizations::editorTrackVideo)},
+        {u"formatNote"_s, getterCall(&AppLocalizations::formatNote)},
+        {u"handoffSend"_s, getterCall(&AppLocalizations::handoffSend)},
+        {u"mediaPauseTip"_s, getterCall(&AppLocalizations::mediaPauseTip)},
+        {u"modeRirurOzari"_s, getterCall(&AppLocalizations::modeRirurOzari)},
+        {u"navMontage"_s, getterCall(&AppLocalizations::navMontage)},
+        {u"onAir"_s, getterCall(&AppLocalizations::onAir)},
+        {u"opDeviceOffline"_s, getterCall(&AppLocalizations::opDeviceOffline)},
+        {u"opStatus"_s, getterCall(&AppLocalizations::opStatus)},
+        {u"prompterChromeMinimal"_s, getterCall(&AppLocalizations::prompterChromeMinimal)},
+        {u"readingThemeSepia"_s, getterCall(&AppLocalizations::readingThemeSepia)},
+        {u"settingsLabs"_s, getterCall(&AppLocalizations::settingsLabs)},
+        {u"shortcutsCatNavigation"_s, getterCall(&AppLocalizations::shortcutsCatNavigation)},
+        {u"showStation"_s, getterCall(&AppLocalizations::showStation)},
+        {u"sourceGoogleDocs"_s, getterCall(&AppLocalizations::sourceGoogleDocs)},
+        {u"sourceNotion"_s, getterCall(&AppLocalizations::sourceNotion)},
+        {u"studioMode"_s, getterCall(&AppLocalizations::studioMode)},
+        {u"tipPrompter"_s, getterCall(&AppLocalizations::tipPrompter)},
+        {u"versionLabel"_s, getterCall(&AppLocalizations::versionLabel)},
+        {u"voiceFocusTitle"_s, getterCall(&AppLocalizations::voiceFocusTitle)},
+        {u"voicePresetStandard"_s, getterCall(&AppLocalizations::voicePresetStandard)},
+        {u"modelSizeMb"_s, countCall(&AppLocalizations::modelSizeMb)},
+        {u"recordMicTrimValue"_s, textCall(&AppLocalizations::recordMicTrimValue)},
+        {u"voiceFocusSeconds"_s, textCall(&AppLocalizations::voiceFocusSeconds)},
+        {u"aboutVersion"_s, textCall(&AppLocalizations::aboutVersion)},
     };
     return table;
 }
