@@ -183,12 +183,13 @@ TEST(CatalogSharedLabels, AnAliasFollowsItsTargetOrItsLanguagesException)
     const Case cases[] = {
         {u"en"_s, &AppLocalizations::updateWindowAction, &AppLocalizations::appUpdateAction, u"Update"_s},
         {u"fr"_s, &AppLocalizations::updateWindowAction, &AppLocalizations::appUpdateAction, u"Update"_s},
-        {u"de"_s, &AppLocalizations::updateWindowAction, &AppLocalizations::handoffRefresh, u"Refresh"_s},
+        {u"de"_s, &AppLocalizations::updateWindowAction, &AppLocalizations::handoffRefresh,
+         u"Aktualisieren"_s},
         {u"en"_s, &AppLocalizations::statusOffText, &AppLocalizations::statusOffScript, u"Off text"_s},
         {u"fr"_s, &AppLocalizations::statusOffText, &AppLocalizations::voiceAxisOffScript, u"Off-script"_s},
         {u"en"_s, &AppLocalizations::packRetry, &AppLocalizations::voiceModelRetry, u"Retry"_s},
         {u"el"_s, &AppLocalizations::packRetry, &AppLocalizations::voiceModelRetry, u"Retry"_s},
-        {u"de"_s, &AppLocalizations::packRetry, &AppLocalizations::aiTryAgain, u"Try again"_s},
+        {u"de"_s, &AppLocalizations::packRetry, &AppLocalizations::aiTryAgain, u"Erneut versuchen"_s},
         {u"el"_s, &AppLocalizations::actionDone, &AppLocalizations::stationEnd, u"End"_s},
         {u"ca"_s, &AppLocalizations::actionDone, &AppLocalizations::sourcePickerDone, u"Fet"_s},
         {u"en"_s, &AppLocalizations::mediaRevealInFolder, &AppLocalizations::mediaRevealInFinder,
@@ -205,7 +206,7 @@ TEST(CatalogSharedLabels, AnAliasFollowsItsTargetOrItsLanguagesException)
          u"Share usage data"_s},
         {u"en"_s, &AppLocalizations::prompterModeAuto, &AppLocalizations::aiModelAuto, u"Auto"_s},
         {u"da"_s, &AppLocalizations::dictateAction, &AppLocalizations::dictateAction, u"Dikt\u00E9r"_s},
-        {u"de"_s, &AppLocalizations::dictateAction, &AppLocalizations::newScriptDictate, u"Dictate"_s},
+        {u"de"_s, &AppLocalizations::dictateAction, &AppLocalizations::newScriptDictate, u"Diktieren"_s},
     };
     for (const Case &c : cases) {
         const auto catalog = catalogFor(c.language);

@@ -67,8 +67,9 @@ Call getterCall(QString (AppLocalizations::*getter)() const)
 }
 
 /// The messages a table may name: those whose text a count or a number
-/// shapes, one whose label drops an empty value, and the names, units and
-/// loanwords a language may keep as in English.
+/// shapes, one whose label drops an empty value, those that may quote a
+/// value English leaves bare, and the names, units and loanwords a language
+/// may keep as in English.
 const QHash<QString, Call> &calls()
 {
     static const QHash<QString, Call> table{
@@ -128,6 +129,21 @@ const QHash<QString, Call> &calls()
         {u"modelSizeMb"_s, countCall(&AppLocalizations::modelSizeMb)},
         {u"recordMicTrimValue"_s, textCall(&AppLocalizations::recordMicTrimValue)},
         {u"voiceFocusSeconds"_s, textCall(&AppLocalizations::voiceFocusSeconds)},
+        {u"aboutWebsite"_s, getterCall(&AppLocalizations::aboutWebsite)},
+        {u"actionPrompter"_s, getterCall(&AppLocalizations::actionPrompter)},
+        {u"collectionNameHint"_s, getterCall(&AppLocalizations::collectionNameHint)},
+        {u"editorClip"_s, getterCall(&AppLocalizations::editorClip)},
+        {u"editorInPoint"_s, getterCall(&AppLocalizations::editorInPoint)},
+        {u"editorOutPoint"_s, getterCall(&AppLocalizations::editorOutPoint)},
+        {u"editorTrackAudio"_s, getterCall(&AppLocalizations::editorTrackAudio)},
+        {u"libraryTypeVideos"_s, getterCall(&AppLocalizations::libraryTypeVideos)},
+        {u"sharingRoleHost"_s, getterCall(&AppLocalizations::sharingRoleHost)},
+        {u"tipOperator"_s, getterCall(&AppLocalizations::tipOperator)},
+        {u"tipSkippable"_s, getterCall(&AppLocalizations::tipSkippable)},
+        {u"operatorWindowTitle"_s, textCall(&AppLocalizations::operatorWindowTitle)},
+        {u"dictationPunctuationPack"_s, textCall(&AppLocalizations::dictationPunctuationPack)},
+        {u"packNeededDownloading"_s, textCall(&AppLocalizations::packNeededDownloading)},
+        {u"linkNoAnswer"_s, textCall(&AppLocalizations::linkNoAnswer)},
         {u"aboutVersion"_s, textCall(&AppLocalizations::aboutVersion)},
     };
     return table;
