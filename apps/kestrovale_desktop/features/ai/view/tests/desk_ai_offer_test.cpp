@@ -221,9 +221,11 @@ TEST_P(DeskAiOfferCardText, StatesTheSizeInTheLocalesDecimalFormat)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DeskAiOfferCardText,
-                         // German borrows the English sentence, and with it the English number.
+                         // German writes the size its own way; a language that still
+                         // borrows the English sentence borrows the English number too.
                          ::testing::Values(std::pair{"en", u" 2.5 GB download."_s},
-                                           std::pair{"de", u" 2.5 GB download."_s}),
+                                           std::pair{"de", u" Ein Download von 2,5 GB."_s},
+                                           std::pair{"hu", u" 2.5 GB download."_s}),
                          [](const auto &row) { return std::string(row.param.first); });
 
 } // namespace
