@@ -57,6 +57,19 @@ Call textCall(QString (AppLocalizations::*method)(const QString &) const)
         [method](const AppLocalizations &catalog, const QString &value) { return (catalog.*method)(value); };
 }
 
+/// A message of two text values takes them from the table as "first|second".
+Call textPairCall(QString (AppLocalizations::*method)(const QString &, const QString &) const)
+{
+    return [method](const AppLocalizations &catalog, const QString &value) {
+        const QStringList values = value.split(u'|');
+        if (values.size() != 2) {
+            ADD_FAILURE() << "two values separated by |: " << value.toStdString();
+            return QString();
+        }
+        return (catalog.*method)(values.at(0), values.at(1));
+    };
+}
+
 Call getterCall(QString (AppLocalizations::*getter)() const)
 {
     return [getter](const AppLocalizations &catalog, const QString &value) {
@@ -68,8 +81,9 @@ Call getterCall(QString (AppLocalizations::*getter)() const)
 
 /// The messages a table may name: those whose text a count or a number
 /// shapes, one whose label drops an empty value, those that may quote a
-/// value English leaves bare, and the names, units and loanwords a language
-/// may keep as in English.
+/// value English leaves bare, questions whose marks a language places
+/// itself, and the names, units and loanwords a language may keep as in
+/// English.
 const QHash<QString, Call> &calls()
 {
     static const QHash<QString, Call> table{
@@ -145,6 +159,13 @@ const QHash<QString, Call> &calls()
         {u"packNeededDownloading"_s, textCall(&AppLocalizations::packNeededDownloading)},
         {u"linkNoAnswer"_s, textCall(&AppLocalizations::linkNoAnswer)},
         {u"aboutVersion"_s, textCall(&AppLocalizations::aboutVersion)},
+        {u"shortcutsConflictBody"_s, textPairCall(&AppLocalizations::shortcutsConflictBody)},
+        {u"forgetConfirmTitle"_s, textCall(&AppLocalizations::forgetConfirmTitle)},
+        {u"stationEndAsk"_s, getterCall(&AppLocalizations::stationEndAsk)},
+        {u"cardDeleteTitle"_s, getterCall(&AppLocalizations::cardDeleteTitle)},
+        {u"secGeneral"_s, getterCall(&AppLocalizations::secGeneral)},
+        {u"prompterError"_s, getterCall(&AppLocalizations::prompterError)},
+        {u"editorLocal"_s, getterCall(&AppLocalizations::editorLocal)},
     };
     return table;
 }

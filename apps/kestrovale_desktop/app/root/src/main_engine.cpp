@@ -13,6 +13,7 @@
 #include "kestrovale/speech/speech_presence.h"
 #include "kestrovale/prompter_screen/prompter_surface.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMessageBox>
@@ -50,6 +51,9 @@ QCoro::Task<void> showStartupFailureDialog(AppEngine &engine, QString reason)
     const l10n::AppLocalizations &texts = l10n::l10n(window);
     auto *box = new QMessageBox(QMessageBox::Critical, texts.startupFailedTitle(),
                                 texts.startupFailedDetail(reason), QMessageBox::Close);
+    // Qt names its standard button only in the languages it ships; ours
+    // names it in every language the program speaks.
+    box->button(QMessageBox::Close)->setText(texts.windowClose());
     box->setDefaultButton(QMessageBox::Close);
     box->setWindowModality(Qt::ApplicationModal);
     // The box lives until the wait is over: the wait resumes through it.

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLayout>
 #include <QMessageBox>
@@ -35,6 +36,15 @@ using namespace kestrovale::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+QMessageBox *visibleMessageBox()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<QMessageBox *>(widget); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
 
 QCoro::Task<void> firstScreenServices(AppEngine &engine, QString folder);
 
@@ -111,14 +121,9 @@ TEST_F(MainEngineTest, TheFailureDialogNamesTheReasonAndTheProgramEndsOnceItIsCl
     bool done = false;
     auto task = running(done);
     QMessageBox *box = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *found = qobject_cast<QMessageBox *>(widget); found && found->isVisible())
-                box = found;
-        }
-        return box != nullptr;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return (box = visibleMessageBox()) != nullptr; }));
     EXPECT_EQ(box->windowTitle(), u"Kestrovale couldn't start"_s);
+    EXPECT_EQ(box->button(QMessageBox::Close)->text(), u"Close"_s);
     EXPECT_TRUE(box->text().contains(u"Details: the preferences could not be read"_s));
     EXPECT_TRUE(log.contains(u"[start] start-up failed: "_s));
     // The program stays until the user has read it.
@@ -128,6 +133,25 @@ TEST_F(MainEngineTest, TheFailureDialogNamesTheReasonAndTheProgramEndsOnceItIsCl
     ASSERT_TRUE(spinWhileWaiting([&] { return done; }, std::chrono::seconds(5)))
         << "exit " << exitCode.value_or(-1);
     EXPECT_EQ(exitCode, 1);
+}
+
+TEST_F(MainEngineTest, TheFailureDialogSpeaksTheChosenLanguageItsButtonToo)
+{
+    // Greek is one of the languages Qt ships no words for.
+    replaceDialog = false;
+    resultOf(t.engine->preferences().setText(DesktopAppState::localeKey.toString(), u"el"_s));
+    auto running = [this]() -> QCoro::Task<void> {
+        co_await runMainEngine(*t.engine, &hook,
+                               {.configureDependencies = &failingRegistration,
+                                .exitProgram = [this](int code) { exitCode = code; }});
+    };
+    auto task = running();
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = visibleMessageBox()) != nullptr; }));
+    EXPECT_EQ(box->windowTitle(), u"Το Kestrovale δεν μπόρεσε να ξεκινήσει"_s);
+    EXPECT_EQ(box->button(QMessageBox::Close)->text(), u"Κλείσιμο"_s);
+    box->done(QMessageBox::Close);
+    ASSERT_TRUE(spinWhileWaiting([&] { return exitCode.has_value(); }, std::chrono::seconds(5)));
 }
 
 TEST_F(MainEngineTest, WithoutASavedPlacementTheWindowOpensCentredAtItsDefaultSize)

@@ -123,6 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, UpperCaseOfCatalogTextTest,
     ::testing::Values(CatalogRow{u"ca", [](const auto &c) { return c.cancel(); }, u"CANCEL·LA"},
                       CatalogRow{u"ca", [](const auto &c) { return c.aboutVersion(QStringLiteral("2.1")); },
-                                 u"VERSIÓ 2.1"}));
+                                 u"VERSIÓ 2.1"},
+                      // Greek capitals carry no tonos; Spanish ones keep their accents.
+                      CatalogRow{u"el", [](const auto &c) { return c.secGeneral(); }, u"ΓΕΝΙΚΑ"},
+                      CatalogRow{u"el", [](const auto &c) { return c.editorSaved(); }, u"ΑΠΟΘΗΚΕΥΤΗΚΕ"},
+                      CatalogRow{u"es", [](const auto &c) { return c.readingThemeAmber(); }, u"ÁMBAR"},
+                      CatalogRow{u"es", [](const auto &c) { return c.aboutVersion(QStringLiteral("2.1")); },
+                                 u"VERSIÓN 2.1"}));
 
 } // namespace

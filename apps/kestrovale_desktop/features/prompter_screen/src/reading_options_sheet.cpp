@@ -77,8 +77,14 @@ public:
         case Look::step:
             return {34, 30};
         case Look::swatch:
-        case Look::swatchSelected:
-            return {56, 44 + 4 + QFontMetrics(captionFont()).height()};
+        case Look::swatchSelected: {
+            // A name wider than the tile widens it, in the selected weight, so
+            // no language's name is cut; the row scrolls.
+            QFont caption = captionFont();
+            caption.setWeight(QFont::DemiBold);
+            const QFontMetrics metrics(caption);
+            return {std::max(56, metrics.horizontalAdvance(m_text) + 6), 44 + 4 + metrics.height()};
+        }
         case Look::segment:
         case Look::segmentSelected:
             return {80, std::max(48, QFontMetrics(labelFont()).height() + 16)};

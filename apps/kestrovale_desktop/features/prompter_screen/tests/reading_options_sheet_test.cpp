@@ -53,12 +53,13 @@ struct OpenSheet {
     int changes = 0;
     TopSheet *top = nullptr;
 
-    explicit OpenSheet(bool mainWindow, PrompterDisplaySettings start = {}, bool reducedMotion = true)
+    explicit OpenSheet(bool mainWindow, PrompterDisplaySettings start = {}, bool reducedMotion = true,
+                       QStringView language = u"en")
         : holder(std::move(start))
     {
         KestrovaleMotion::setReduced(reducedMotion);
         window.resize(900, 900);
-        l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
+        l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(language));
         DeskThemeScope::install(&window, DeskColors::dark());
         installPackageColors(&window, DeskColors::dark().window);
         window.show();
@@ -136,6 +137,17 @@ TEST(ReadingOptionsSheetTest, ChoosingASwatchRecoloursTheOpenSheet)
     const QRgb paper = KestrovaleColors::of(open.sheet()).surface2;
     EXPECT_EQ(paper, readingSurfacePalette(ReadingTheme::byId(u"paper")).surface2);
     EXPECT_NE(paper, classic);
+}
+
+TEST(ReadingOptionsSheetTest, AThemeNameWiderThanItsTileWidensTheTileInsteadOfBeingCut)
+{
+    int englishAmber = 0;
+    {
+        OpenSheet english(true);
+        englishAmber = english.sheet()->part(QStringLiteral("reading-theme-amber"))->sizeHint().width();
+    }
+    OpenSheet greek(true, {}, true, u"el"); // "Κεχριμπάρι"
+    EXPECT_GT(greek.sheet()->part(QStringLiteral("reading-theme-amber"))->sizeHint().width(), englishAmber);
 }
 
 TEST(ReadingOptionsSheetTest, AnUnknownThemeSelectsNoSwatchAndHintsClassic)
