@@ -60,6 +60,16 @@ QString byPlace(QString text, const QStringList &arguments)
     return text;
 }
 
+bool insertsEveryPlaceholderOf(const QString &text, const QString &mark)
+{
+    static const QRegularExpression placeholder(u"\\{(\\d+|\\$\\w+)\\}"_s);
+    for (auto match = placeholder.globalMatch(mark); match.hasNext();) {
+        if (!text.contains(match.next().captured()))
+            return false;
+    }
+    return true;
+}
+
 QMap<QString, QString> variantsByPlace(const OrderedJson &value, const QStringList &arguments)
 {
     QMap<QString, QString> variants;
@@ -199,6 +209,11 @@ private:
             for (const QString &mark : marks) {
                 const QString wanted = byPlace(mark, argumentsOf(message));
                 for (const QString &text : ownTexts(message)) {
+                    // A variant that leaves a value out (the label when a name is
+                    // empty, the sentence when no address is set) cannot hold a
+                    // mark built around that value.
+                    if (!insertsEveryPlaceholderOf(text, wanted))
+                        continue;
                     if (atEnd && !text.endsWith(wanted))
                         fault(message, u"does not end with its fixed mark “%1”"_s.arg(wanted));
                     else if (!atEnd && !text.contains(wanted))

@@ -79,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenRule{"product_name_not_latin", u"aboutRateApp: lacks Kestrovale in Latin letters"},
         BrokenRule{"fixed_mark_missing", u"stationBackTo: lacks its fixed mark “§{1}”"},
         BrokenRule{"fixed_end_missing", u"tipMirror: does not end with its fixed mark “⌘M”"},
+        // The variant without the address needs no mark around it; the one with it does.
+        BrokenRule{"fixed_mark_missing_where_inserted",
+                   u"measurementProcessor: lacks its fixed mark “Écrivez à {$supportEmail}”"},
         BrokenRule{"term_not_rendered", u"libraryEmpty: “library” is not rendered “bibliothèque”"},
         BrokenRule{"term_exception_without_reason",
                    u"glossary: the exception of libraryTitle from “library” gives no reason"},

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHash>
 #include <QStringList>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,17 @@ Call textPairCall(QString (AppLocalizations::*method)(const QString &, const QSt
             return QString();
         }
         return (catalog.*method)(values.at(0), values.at(1));
+    };
+}
+
+/// A value the message takes as it comes: a whole number as a number, any
+/// other text as text.
+Call variantCall(QString (AppLocalizations::*method)(const QVariant &) const)
+{
+    return [method](const AppLocalizations &catalog, const QString &value) {
+        bool whole = false;
+        const qint64 number = value.toLongLong(&whole);
+        return (catalog.*method)(whole ? QVariant(number) : QVariant(value));
     };
 }
 
@@ -166,6 +178,9 @@ const QHash<QString, Call> &calls()
         {u"secGeneral"_s, getterCall(&AppLocalizations::secGeneral)},
         {u"prompterError"_s, getterCall(&AppLocalizations::prompterError)},
         {u"editorLocal"_s, getterCall(&AppLocalizations::editorLocal)},
+        {u"editorReaderN"_s, variantCall(&AppLocalizations::editorReaderN)},
+        {u"versionAlignNote"_s, countCall(&AppLocalizations::versionAlignNote)},
+        {u"stationBackTo"_s, countCall(&AppLocalizations::stationBackTo)},
     };
     return table;
 }
