@@ -152,7 +152,9 @@ preview_shot() {
   shift
   ASAN_OPTIONS="$x11_asan_options" "$surface_preview" "$@" >"$work/run-$name.log" 2>&1 &
   program_pid=$!
-  wait_for_window 'Kestrovale prompter surface.*' 100 >/dev/null || fail "the surface preview showed no window"
+  # Up to 30 s: the sanitized preview starts while the other screen tests
+  # run, and a loaded machine draws its first window well after 10 s.
+  wait_for_window 'Kestrovale prompter surface.*' 300 >/dev/null || fail "the surface preview showed no window"
   sleep 1.5
   xdotool mousemove 5 5
   shot "$name"
