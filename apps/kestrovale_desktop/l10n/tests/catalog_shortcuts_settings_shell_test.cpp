@@ -182,11 +182,12 @@ TEST(CatalogSharedLabels, AnAliasFollowsItsTargetOrItsLanguagesException)
     };
     const Case cases[] = {
         {u"en"_s, &AppLocalizations::updateWindowAction, &AppLocalizations::appUpdateAction, u"Update"_s},
-        {u"fr"_s, &AppLocalizations::updateWindowAction, &AppLocalizations::appUpdateAction, u"Update"_s},
+        {u"fr"_s, &AppLocalizations::updateWindowAction, &AppLocalizations::appUpdateAction,
+         u"Mettre à jour"_s},
         {u"de"_s, &AppLocalizations::updateWindowAction, &AppLocalizations::handoffRefresh,
          u"Aktualisieren"_s},
         {u"en"_s, &AppLocalizations::statusOffText, &AppLocalizations::statusOffScript, u"Off text"_s},
-        {u"fr"_s, &AppLocalizations::statusOffText, &AppLocalizations::voiceAxisOffScript, u"Off-script"_s},
+        {u"fr"_s, &AppLocalizations::statusOffText, &AppLocalizations::voiceAxisOffScript, u"Hors texte"_s},
         {u"en"_s, &AppLocalizations::packRetry, &AppLocalizations::voiceModelRetry, u"Retry"_s},
         {u"el"_s, &AppLocalizations::packRetry, &AppLocalizations::voiceModelRetry, u"Επανάληψη"_s},
         {u"de"_s, &AppLocalizations::packRetry, &AppLocalizations::aiTryAgain, u"Erneut versuchen"_s},
@@ -195,7 +196,7 @@ TEST(CatalogSharedLabels, AnAliasFollowsItsTargetOrItsLanguagesException)
         {u"en"_s, &AppLocalizations::mediaRevealInFolder, &AppLocalizations::mediaRevealInFinder,
          u"Reveal in folder"_s},
         {u"fr"_s, &AppLocalizations::mediaRevealInFolder, &AppLocalizations::clipShowInFinder,
-         u"Show in folder"_s},
+         u"Afficher dans le dossier"_s},
         {u"fi"_s, &AppLocalizations::packRemove, &AppLocalizations::deleteAction, u"Poista"_s},
         {u"fi"_s, &AppLocalizations::voicePackRemove, &AppLocalizations::deleteAction, u"Poista"_s},
         {u"sv"_s, &AppLocalizations::voicePackRemove, &AppLocalizations::deviceRemove, u"Remove"_s},

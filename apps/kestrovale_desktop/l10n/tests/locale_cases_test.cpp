@@ -181,6 +181,13 @@ const QHash<QString, Call> &calls()
         {u"editorReaderN"_s, variantCall(&AppLocalizations::editorReaderN)},
         {u"versionAlignNote"_s, countCall(&AppLocalizations::versionAlignNote)},
         {u"stationBackTo"_s, countCall(&AppLocalizations::stationBackTo)},
+        {u"aiAssistantTitle"_s, getterCall(&AppLocalizations::aiAssistantTitle)},
+        {u"aiScopeSection"_s, getterCall(&AppLocalizations::aiScopeSection)},
+        {u"collectionArrangeSection"_s, getterCall(&AppLocalizations::collectionArrangeSection)},
+        {u"editorCapStyle"_s, getterCall(&AppLocalizations::editorCapStyle)},
+        {u"mediaVolume"_s, getterCall(&AppLocalizations::mediaVolume)},
+        {u"prompterModeFocus"_s, getterCall(&AppLocalizations::prompterModeFocus)},
+        {u"sidebarSources"_s, getterCall(&AppLocalizations::sidebarSources)},
     };
     return table;
 }
