@@ -8,22 +8,29 @@ cd "$(dirname "$0")"
 # fresh clone elsewhere reuses what an earlier build compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
-# --- stage times: each stage_done records the time since the last one;
-# the table is printed at the end, also when a stage fails. ---
+# --- stage times: each stage_done records the time since the last one and
+# the disk space left after it (the trees are large, and a full disk shows
+# up only as a failed link); the table is printed at the end, also when a
+# stage fails. ---
 stage_started=$SECONDS
 stage_times=()
+disk_free() {
+  df -h --output=avail . | tail -n 1 | tr -d ' '
+}
 stage_done() {
-  stage_times+=("$(printf '  %-24s %6ds' "$1" $((SECONDS - stage_started)))")
+  stage_times+=("$(printf '  %-24s %6ds  %6s free' "$1" $((SECONDS - stage_started)) "$(disk_free)")")
   stage_started=$SECONDS
 }
 print_stage_times() {
   local status=$?
   echo
   echo "== stage times"
+  printf '  %-24s %7s  %6s free\n' "start" "" "$disk_free_at_start"
   printf '%s\n' "${stage_times[@]}"
-  printf '  %-24s %6ds\n' "total" "$SECONDS"
+  printf '  %-24s %6ds  %6s free\n' "total" "$SECONDS" "$(disk_free)"
   return $status
 }
+disk_free_at_start=$(disk_free)
 trap print_stage_times EXIT
 # --- end of stage times ---
 
