@@ -60,6 +60,7 @@ QString byPlace(QString text, const QStringList &arguments)
     return text;
 }
 
+/// Whether a text inserts every value a mark is built around.
 bool insertsEveryPlaceholderOf(const QString &text, const QString &mark)
 {
     static const QRegularExpression placeholder(u"\\{(\\d+|\\$\\w+)\\}"_s);
